@@ -27,6 +27,17 @@ bool HasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
+std::vector<std::string_view> HeaderLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!Trim(line).empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
 bool IsSafeHost(std::string_view host) {
   if (host.empty()) return false;
   return std::none_of(host.begin(), host.end(), [](char c) {

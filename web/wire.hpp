@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovarra::web::wire {
 
@@ -18,6 +19,9 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 // Without blanks and tabs at either end.
 std::string_view Trim(std::string_view s);
 bool HasLineBreak(std::string_view s);
+// The caller's header text as lines, split at every CR and LF, blank lines left out: neither an
+// empty line nor a stray line break can end the header block early or smuggle a line in.
+std::vector<std::string_view> HeaderLines(std::string_view text);
 // A host name may not carry anything that would change the meaning of the address it goes into.
 bool IsSafeHost(std::string_view host);
 // An HTTP token, as a verb must be.

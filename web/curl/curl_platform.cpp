@@ -427,16 +427,9 @@ bool CurlPlatform::State::Perform(const Internet& internet, const Connection& co
   std::string url = std::string(secure ? "https://" : "http://") + host + ":" +
                     std::to_string(port) + request.object;
 
-  // Header lines: split at every line break, so that neither an empty line nor a stray CR or
-  // LF can end the header block early or smuggle a line in.
   CurlSlist lines;
   bool hasAccept = false, hasContentType = false, hasExpect = false;
-  std::string_view rest(headerText);
-  while (!rest.empty()) {
-    std::size_t end = rest.find_first_of("\r\n");
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (Trim(line).empty()) continue;
+  for (std::string_view line : wire::HeaderLines(headerText)) {
     hasAccept = hasAccept || StartsWithNoCase(line, "Accept:");
     hasContentType = hasContentType || StartsWithNoCase(line, "Content-Type:");
     hasExpect = hasExpect || StartsWithNoCase(line, "Expect:");
