@@ -67,8 +67,11 @@ struct HttpOptions {
   // Every wait is bounded: a query blocks the window, which must not hang on a dead server.
   long connectTimeoutMs = 10000;  // to connect, the TLS handshake included
   long stallTimeoutMs = 10000;    // once connected, without a byte in either direction
-  long totalTimeoutMs = 20000;    // the whole transfer, redirects included
-  // Answers beyond these sizes are treated as failed transfers rather than exhausting memory.
+  // The whole transfer, redirects included. A platform that has no such bound of its own
+  // (WinInet) leaves it to the caller, who gives the request up (CancellablePlatform).
+  long totalTimeoutMs = 20000;
+  // For a platform that gathers the answer before handing it out (libcurl): answers beyond these
+  // sizes are failed transfers rather than exhausted memory. WebRequest caps what it reads.
   std::size_t maxBodyBytes = std::size_t{256} << 20;
   std::size_t maxHeaderBytes = std::size_t{1} << 20;
 };

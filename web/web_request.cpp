@@ -50,8 +50,9 @@ void AddDefaultHeaders(WebRequestArgs& args) {
   if (args.cookies && !args.cookies->empty()) h = ConcatText(h, "\r\nCookie: ", *args.cookies);
 }
 
-// Each chunk lands straight at the end of the body: no staging buffer, no copy per read.
-Bytes ReadBody(HttpPlatform& platform, InternetHandle request) {
+// Each chunk lands straight at the end of the body: no staging buffer, no copy per read. An
+// answer beyond the cap ends the reading, and the body is empty.
+Bytes ReadBody(HttpPlatform& platform, InternetHandle request, std::size_t maxBodyBytes) {
   Bytes body;
   // Room for a usual answer at once: growing by doubling from 1 KB makes the allocator hand
   // memory back and forth with the kernel on every request.
@@ -64,6 +65,7 @@ Bytes ReadBody(HttpPlatform& platform, InternetHandle request) {
     if (count > kReadChunk) count = kReadChunk;  // a platform never reports more than it got
     body.Resize(had + count);
     if (count == 0) break;
+    if (body.size() > maxBodyBytes) return Bytes();
   }
   return body;
 }
@@ -146,7 +148,7 @@ Text WebRequest(WebRequestArgs& args, HttpPlatform& platform) {
                              args.postBytes.empty() ? nullptr : &args.postBytes);
   }
 
-  Bytes body = ReadBody(platform, request);
+  Bytes body = ReadBody(platform, request, args.maxBodyBytes);
   args.rawHeaders = QueryRawHeaders(platform, request);
 
   platform.InternetCloseHandle(request);

@@ -2,6 +2,7 @@
 
 // One HTTP(S) request through the HttpPlatform, answered as local text (GBK).
 
+#include <cstddef>
 #include <optional>
 
 #include "core/text.hpp"
@@ -28,6 +29,9 @@ struct WebRequestArgs {
   Bytes postBytes;
   std::optional<Text> proxy;
   Text rawHeaders;  // out
+  // A body that grows beyond this is not read further, and the answer is empty, as for a failed
+  // transfer: no answer may exhaust the memory.
+  std::size_t maxBodyBytes = std::size_t{256} << 20;
 };
 
 // The response body, converted from UTF-8 when the body or the headers name utf-8; empty when

@@ -14,18 +14,15 @@
 
 namespace kovarra {
 
-// Runs each fetch on a worker thread while the window waits (see query_wait.hpp), with the
+// Runs each fetch on a thread of its own while the window waits (see query_wait.hpp), with the
 // platform's wait cursor up. The fetch returns before the browser shows any message, so the
-// cursor is back by then, on every way out. The inner fetcher must be self-contained: it runs
-// off the GUI thread and touches nothing of the window.
+// cursor is back by then, on every way out.
 class BusyCursorFetcher : public MatchFetcher {
  public:
-  explicit BusyCursorFetcher(MatchFetcher& inner) : inner_(inner) {}
+  explicit BusyCursorFetcher(CallSource& source) : source_(source) {}
   Text Fetch(const Text& url) override {
     const WaitCursor wait;
-    Text answer;
-    WaitWhileRunning([&] { answer = inner_.Fetch(url); });
-    return answer;
+    return WaitForAnswer(source_, url);
   }
 
  private:
@@ -37,7 +34,7 @@ class BusyCursorFetcher : public MatchFetcher {
     WaitCursor& operator=(const WaitCursor&) = delete;
   };
 
-  MatchFetcher& inner_;
+  CallSource& source_;
 };
 
 // A MatchBrowser over a ServiceFetcher behind a BusyCursorFetcher, owning both.

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
-#include <thread>
 #include <utility>
 
 namespace kovarra {
@@ -61,21 +61,20 @@ class InputGate : public QObject {
 
 }  // namespace
 
-void WaitWhileRunning(const std::function<void()>& work) {
+Text WaitForAnswer(CallSource& source, const Text& url) {
   InputGate gate;
   QCoreApplication::instance()->installEventFilter(&gate);
   const bool outer = std::exchange(g_waiting, true);
   QEventLoop loop;
-  std::thread worker([&] {
-    work();
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  // Should the application quit meanwhile, the loop returns early and the join waits for the
-  // work, which the request's own time-outs bound.
+  QTimer::singleShot(source.Patience(), &loop, &QEventLoop::quit);
+  const auto call = source.Start(
+      url, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+  // Should the application quit meanwhile, the loop returns early and the fetch is given up.
   loop.exec();
-  worker.join();
+  Text answer = call->Finish();
   g_waiting = outer;
   QCoreApplication::instance()->removeEventFilter(&gate);
+  return answer;
 }
 
 bool QueryWaiting() {

@@ -5,16 +5,17 @@
 // thread, it keeps painting when the desktop moves, uncovers or resizes it, so the desktop never
 // marks it as not responding.
 
-#include <functional>
+#include "matches/fetch_call.hpp"
 
 namespace kovarra {
 
-// Runs `work` on a worker thread and returns once it is done. Meanwhile the GUI thread paints;
+// Starts the fetch of url and returns its answer once it is in. Meanwhile the GUI thread paints;
 // input to widgets is dropped, except that Esc still asks its window to close; the controls'
-// timers skip their ticks. `work` must touch nothing of the window.
-void WaitWhileRunning(const std::function<void()>& work);
+// timers skip their ticks. The wait ends at the source's patience whatever the platform does:
+// the fetch is then given up and the answer is empty, as for a failed fetch.
+Text WaitForAnswer(CallSource& source, const Text& url);
 
-// True while WaitWhileRunning waits.
+// True while WaitForAnswer waits.
 bool QueryWaiting();
 
 }  // namespace kovarra

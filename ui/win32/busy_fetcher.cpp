@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <utility>
+#include <chrono>
 
 namespace kovarra::win32 {
 
@@ -19,14 +19,30 @@ class WaitCursor {
   HCURSOR before_;
 };
 
-void DropInput() {
+bool IsCloseRequest(const MSG& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+      return message.wParam == VK_ESCAPE;
+    case WM_SYSKEYDOWN:
+      return message.wParam == VK_F4;
+    case WM_NCLBUTTONDOWN:
+      return message.wParam == HTCLOSE;
+    default:
+      return false;
+  }
+}
+
+void DropInput(UINT first, UINT last) {
   MSG message;
-  while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, first, last, PM_REMOVE)) {
+    if (IsCloseRequest(message)) PostMessageW(GetAncestor(message.hwnd, GA_ROOT), WM_CLOSE, 0, 0);
   }
-  while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-  }
-  while (PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
-  }
+}
+
+void DropInput() {
+  DropInput(WM_KEYFIRST, WM_KEYLAST);
+  DropInput(WM_MOUSEFIRST, WM_MOUSELAST);
+  DropInput(WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK);
 }
 
 void Paint() {
@@ -34,83 +50,49 @@ void Paint() {
   while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
 }
 
-}  // namespace
-
-// One fetch at a time: the window waits for each answer before it can ask again.
-class BusyFetcher::Worker {
+// The event the fetch's thread sets once the answer is in.
+class AnswerEvent {
  public:
-  explicit Worker(MatchFetcher& fetcher) : fetcher_(fetcher) {}
-  ~Worker() {
-    if (thread_) {
-      quit_ = true;
-      SetEvent(start_);
-      // An idle thread ends at once; one still in a request is not waited for past its bounds.
-      WaitForSingleObject(thread_, 30000);
-      CloseHandle(thread_);
-    }
-    if (start_) CloseHandle(start_);
-    if (done_) CloseHandle(done_);
+  AnswerEvent() : handle_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~AnswerEvent() {
+    if (handle_) CloseHandle(handle_);
   }
-  Worker(const Worker&) = delete;
-  Worker& operator=(const Worker&) = delete;
-
-  bool Start() {
-    start_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (start_ && done_) thread_ = CreateThread(nullptr, 0, &Worker::Run, this, 0, nullptr);
-    return thread_ != nullptr;
-  }
-
-  // Hands the address over; `Done()` is signalled when `Answer()` holds the answer.
-  void Begin(const Text& url) {
-    url_ = &url;
-    SetEvent(start_);
-  }
-  HANDLE Done() const { return done_; }
-  Text Answer() { return std::move(answer_); }
+  AnswerEvent(const AnswerEvent&) = delete;
+  AnswerEvent& operator=(const AnswerEvent&) = delete;
+  HANDLE get() const { return handle_; }
 
  private:
-  static DWORD WINAPI Run(void* self) {
-    auto& worker = *static_cast<Worker*>(self);
-    while (WaitForSingleObject(worker.start_, INFINITE) == WAIT_OBJECT_0 && !worker.quit_) {
-      worker.answer_ = worker.fetcher_.Fetch(*worker.url_);
-      SetEvent(worker.done_);
-    }
-    return 0;
-  }
-
-  MatchFetcher& fetcher_;
-  HANDLE thread_ = nullptr;
-  HANDLE start_ = nullptr;
-  HANDLE done_ = nullptr;
-  const Text* url_ = nullptr;
-  Text answer_;
-  bool quit_ = false;
+  HANDLE handle_;
 };
 
-BusyFetcher::BusyFetcher(MatchFetcher& inner) : inner_(inner) {}
+DWORD MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+}
 
-BusyFetcher::~BusyFetcher() = default;
+}  // namespace
 
 Text BusyFetcher::Fetch(const Text& url) {
   // Back before the browser shows any message, on every way out.
   const WaitCursor wait;
-  if (!worker_) {
-    auto worker = std::make_unique<Worker>(inner_);
-    if (!worker->Start()) return inner_.Fetch(url);
-    worker_ = std::move(worker);
-  }
-  worker_->Begin(url);
-  HANDLE done = worker_->Done();
+  const AnswerEvent answered;
+  if (!answered.get()) return Text();
+  const auto deadline = std::chrono::steady_clock::now() + source_.Patience();
+  HANDLE event = answered.get();
+  const auto call = source_.Start(url, [event] { SetEvent(event); });
   // Messages sent to the window are handled inside the waits and peeks; posted ones wait.
-  while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE,
-                                   QS_INPUT | QS_PAINT | QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+  for (;;) {
+    const DWORD woke = MsgWaitForMultipleObjects(1, &event, FALSE, MillisecondsUntil(deadline),
+                                                 QS_INPUT | QS_PAINT | QS_SENDMESSAGE);
+    if (woke != WAIT_OBJECT_0 + 1) break;  // the answer, the deadline, or a failed wait
     DropInput();
     Paint();
   }
+  Text answer = call->Finish();
   // Input that came in at the very end goes too.
   DropInput();
-  return worker_->Answer();
+  return answer;
 }
 
 }  // namespace kovarra::win32

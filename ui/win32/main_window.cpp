@@ -497,6 +497,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_CLOSE:
+      if (handling_ > 0) {
+        closeRequested_ = true;
+        return 0;
+      }
       CanBeClosed();
       DestroyWindow(window_);
       return 0;

@@ -64,9 +64,17 @@ class MainWindow : public MatchWindow {
   bool Create();
   HWND CreateControl(const design::Control& control, std::size_t index);
   void OrderTabStops();
+  // Runs a handler of the browser. A close request made while it runs (a query waiting for its
+  // answer, or the message box after it) is carried out once it is over.
   template <typename F>
   void Raise(F&& call) {
-    if (events_) call(*events_);
+    if (!events_) return;
+    ++handling_;
+    call(*events_);
+    if (--handling_ == 0 && closeRequested_) {
+      closeRequested_ = false;
+      PostMessageW(window_, WM_CLOSE, 0, 0);
+    }
   }
   void Command(int id, int code);
   void Notify(const NMHDR& header);
@@ -100,6 +108,8 @@ class MainWindow : public MatchWindow {
   CaptionWindow* totalPages_ = nullptr;
   CaptionWindow* totalCount_ = nullptr;
   BrowserEvents* events_ = nullptr;
+  int handling_ = 0;
+  bool closeRequested_ = false;
 };
 
 // Starts what the window draws its pictures with; idempotent. ReleaseGraphics undoes it.

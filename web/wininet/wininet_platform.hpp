@@ -3,23 +3,19 @@
 // The HTTP platform over the system's Windows Internet functions (see http_platform.hpp).
 
 #include <cstdint>
-#include <memory>
 
 #include "web/http_platform.hpp"
 
 namespace kovarra::web {
 
-// Handles are ids into a table owned by the object; closing an Internet handle or a connection
-// closes what was opened from it. One send performs the whole transfer, redirects included,
-// and keeps the final answer for the reads and the header query. Cookies (for requests without
-// INTERNET_FLAG_NO_COOKIES) live in the system's store, shared by the whole process.
-// The operations may be called from several threads at once.
+// A thin translation: the handles are the library's own, and the library follows redirects,
+// keeps its connections and cookies (process-wide) and applies the connect, send and receive
+// time-outs of the options. What it adds: arguments that would change the request's meaning on
+// the wire (a line break in a single value, a hostile host name) are refused with a null handle,
+// and the object name is escaped as the request line needs.
 class WinInetPlatform final : public HttpPlatform {
  public:
   explicit WinInetPlatform(HttpOptions options = {});
-  ~WinInetPlatform() override;
-  WinInetPlatform(const WinInetPlatform&) = delete;
-  WinInetPlatform& operator=(const WinInetPlatform&) = delete;
 
   InternetHandle InternetOpen(const Text& userAgent, int accessType,
                               const std::optional<Text>& proxy,
@@ -37,8 +33,7 @@ class WinInetPlatform final : public HttpPlatform {
   bool InternetCloseHandle(InternetHandle handle) override;
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  HttpOptions options_;
 };
 
 }  // namespace kovarra::web

@@ -73,23 +73,19 @@ class UrlSink : public QObject {
 
 // Notes the cursor while the request is under way. The fetch runs on a worker thread, so the
 // cursor is read where it lives, on the GUI thread, which keeps running while the fetch waits.
-class CursorProbe : public MatchFetcher {
+class CursorProbe : public CallSource {
  public:
-  explicit CursorProbe(MatchFetcher& inner) : inner_(inner) {}
-  Text Fetch(const Text& url) override {
-    QMetaObject::invokeMethod(
-        qApp,
-        [this] {
-          const QCursor* cursor = QGuiApplication::overrideCursor();
-          busyDuringFetch.push_back(cursor && cursor->shape() == Qt::WaitCursor);
-        },
-        Qt::BlockingQueuedConnection);
-    return inner_.Fetch(url);
+  explicit CursorProbe(CallSource& inner) : inner_(inner) {}
+  std::shared_ptr<FetchCall> Start(const Text& url, std::function<void()> answered) override {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    busyDuringFetch.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+    return inner_.Start(url, std::move(answered));
   }
+  std::chrono::milliseconds Patience() const override { return inner_.Patience(); }
   std::vector<bool> busyDuringFetch;
 
  private:
-  MatchFetcher& inner_;
+  CallSource& inner_;
 };
 
 ServiceDescription LoopbackService(int port) {

@@ -178,12 +178,18 @@ TEST(QueryWaitTest, TheStripMovesAgainAndInputIsTakenOnceTheWaitIsOver) {
   ASSERT_TRUE(window);
   window->ShowCentred();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  bool ran = false;
-  WaitWhileRunning([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ran = true;
-  });
-  EXPECT_TRUE(ran);
+  struct SlowSource : CallSource {
+    std::shared_ptr<FetchCall> Start(const Text&, std::function<void()> answered) override {
+      return FetchCall::Start(
+          [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return Text("done");
+          },
+          nullptr, std::move(answered));
+    }
+    std::chrono::milliseconds Patience() const override { return std::chrono::seconds(10); }
+  } source;
+  EXPECT_EQ(WaitForAnswer(source, Text("url")), Text("done"));
   const int left = window->StripPlace().Left();
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->StripPlace().Left() != left; }, 3000));
   QTest::keyClick(window.get(), Qt::Key_Escape);

@@ -1,0 +1,79 @@
+#pragma once
+
+// The services that never finish an answer, as both shells' tests of the window's bounded wait
+// run them: from the press of a logo, the failure message must come within the case's total
+// bound and a short grace, and the window must then close with exit code 0 on Esc.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "web/http_platform.hpp"
+
+namespace kovarra::testing {
+
+struct StallCase {
+  const char* name;
+  // "never-accepts", "silent" or "trickle": the server of StallServers (tests/loopback_peer
+  // under wine); "hanging": a platform whose send never returns, as when a name's look-up never
+  // answers.
+  const char* service;
+  long connectMs;
+  long stallMs;
+  long totalMs;
+};
+
+inline constexpr StallCase kStallCases[] = {
+    {"a listener that never accepts", "never-accepts", 1000, 1000, 3000},
+    {"TLS done, then no answer", "silent", 1000, 1000, 3000},
+    {"a byte every 2 s for ever", "trickle", 1000, 3000, 4000},
+    {"a look-up that never answers", "hanging", 1000, 1000, 3000},
+    {"a byte every 2 s for ever, at the real bounds", "trickle", 10000, 10000, 20000},
+};
+
+// The failure message's latest time after the press: the bound, and a little for the message.
+inline std::chrono::milliseconds LatestFailure(const StallCase& c) {
+  return std::chrono::milliseconds(c.totalMs + 2000);
+}
+
+// A platform whose send never returns until the test lets it go, whatever is closed under it.
+class HangingPlatform final : public web::HttpPlatform {
+ public:
+  ~HangingPlatform() override { Release(); }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    wake_.notify_all();
+  }
+  web::InternetHandle InternetOpen(const Text&, int, const std::optional<Text>&,
+                                   const std::optional<Text>&, std::uint32_t) override {
+    return 1;
+  }
+  web::InternetHandle InternetConnect(web::InternetHandle, const Text&, int, int,
+                                      std::uint32_t) override {
+    return 2;
+  }
+  web::InternetHandle HttpOpenRequest(web::InternetHandle, const Text&, const Text&, const Text&,
+                                      std::uint32_t) override {
+    return 3;
+  }
+  bool HttpSendRequest(web::InternetHandle, const Text&, const Bytes*) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [this] { return released_; });
+    return false;
+  }
+  bool InternetReadFile(web::InternetHandle, unsigned char*, std::uint32_t,
+                        std::uint32_t& bytesRead) override {
+    bytesRead = 0;
+    return false;
+  }
+  bool HttpQueryInfo(web::InternetHandle, int, char*, std::uint32_t&) override { return false; }
+  bool InternetCloseHandle(web::InternetHandle) override { return true; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool released_ = false;
+};
+
+}  // namespace kovarra::testing
