@@ -4,7 +4,8 @@
 //   loopback_peer start INFO   serves in the background; INFO lists the ports and the test CA
 //   loopback_peer stop INFO    ends the servers started with INFO
 //
-// INFO holds one "key value" line each: pid, http, raw, https, untrusted, dead, ca.
+// INFO holds one "key value" line each: pid, http, raw, https, untrusted, dead, ca, and the
+// servers that never finish an answer: never-accepts, silent, trickle.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include <thread>
 
 #include "tests/support/loopback_server.hpp"
+#include "tests/support/stall_servers.hpp"
 #include "tests/support/tls_identity.hpp"
 
 namespace {
@@ -32,6 +34,7 @@ namespace {
 using kovarra::testing::LoopbackServer;
 using kovarra::testing::RawConnection;
 using kovarra::testing::ScriptedServer;
+using kovarra::testing::StallServers;
 using kovarra::testing::TestTlsIdentity;
 using kovarra::testing::UntrustedTlsIdentity;
 using namespace std::chrono_literals;
@@ -190,7 +193,9 @@ int Serve(const std::string& info) {
   AddPlainRoutes(http.server(), httpsPort);
   AddSecureRoutes(https.server(), httpPort);
   AddSecureRoutes(untrusted.server(), httpPort);
-  if (!http.Start() || !https.Start() || !untrusted.Start() || !raw.Start()) return 1;
+  StallServers stalls;
+  if (!http.Start() || !https.Start() || !untrusted.Start() || !raw.Start() || !stalls.Start())
+    return 1;
   httpPort = http.port();
   httpsPort = https.port();
 
@@ -199,7 +204,8 @@ int Serve(const std::string& info) {
     std::ofstream out(partial, std::ios::trunc);
     out << "pid " << ::getpid() << "\nhttp " << httpPort << "\nraw " << raw.port() << "\nhttps "
         << httpsPort << "\nuntrusted " << untrusted.port() << "\ndead " << DeadPort() << "\nca "
-        << TestTlsIdentity().caCertPath << "\n";
+        << TestTlsIdentity().caCertPath << "\nnever-accepts " << stalls.neverAcceptsPort()
+        << "\nsilent " << stalls.silentPort() << "\ntrickle " << stalls.tricklePort() << "\n";
     if (!out) return 1;
   }
   std::rename(partial.c_str(), info.c_str());

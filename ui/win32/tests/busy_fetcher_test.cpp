@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "ui/win32/main_window.hpp"
@@ -21,21 +22,26 @@ struct CountingBrowser : BrowserEvents {
 
 // Stands in for the league service: while it "waits for the answer" the user clicks, the
 // window needs painting and a close request comes in.
-struct SlowService : MatchFetcher {
+struct SlowService : CallSource {
   MainWindow* window = nullptr;
   bool paintedWhileWaiting = false;
-  Text Fetch(const Text& url) override {
-    HWND logo = window->ControlHandle("图片框_blg");
-    HWND label = window->ControlHandle(design::kTotalPages);
-    PostMessageW(logo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    PostMessageW(window->ControlHandle(design::kNext), WM_KEYDOWN, VK_SPACE, 0);
-    PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
-    InvalidateRect(label, nullptr, TRUE);
-    Sleep(400);
-    RECT left{};
-    paintedWhileWaiting = !GetUpdateRect(label, &left, FALSE);
-    return url;
+  std::shared_ptr<FetchCall> Start(const Text& url, std::function<void()> answered) override {
+    return FetchCall::Start(
+        [this, url] {
+          HWND logo = window->ControlHandle("图片框_blg");
+          HWND label = window->ControlHandle(design::kTotalPages);
+          PostMessageW(logo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+          PostMessageW(window->ControlHandle(design::kNext), WM_KEYDOWN, VK_SPACE, 0);
+          PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
+          InvalidateRect(label, nullptr, TRUE);
+          Sleep(400);
+          RECT left{};
+          paintedWhileWaiting = !GetUpdateRect(label, &left, FALSE);
+          return url;
+        },
+        nullptr, std::move(answered));
   }
+  std::chrono::milliseconds Patience() const override { return std::chrono::seconds(10); }
 };
 
 TEST(BusyFetcherTest, WindowPaintsButTakesNoInputAndNoTickWhileTheAnswerIsAwaited) {

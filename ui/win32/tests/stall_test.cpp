@@ -1,0 +1,145 @@
+// A service that never finishes its answer cannot hold the window: the failure message comes
+// within the bound, and the window closes with exit code 0, on Esc afterwards or on a close
+// request made while the query waits. The services are the loopback peer's (tests/loopback_peer),
+// whose test CA is in this prefix's root store.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "core/codepage.hpp"
+#include "tests/support/stall_cases.hpp"
+#include "ui/win32/platform.hpp"
+#include "ui/win32/service_browser.hpp"
+#include "ui/win32/startup.hpp"
+
+namespace kovarra::win32 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing::HangingPlatform;
+using testing::StallCase;
+
+std::map<std::string, int> PeerPorts() {
+  std::map<std::string, int> read;
+  std::string path = KOVARRA_PEER_INFO;
+  if (!path.empty() && path.front() == '/') path.insert(0, "Z:");  // the host's root
+  std::ifstream in(path);
+  std::string key, value;
+  while (in >> key >> value) {
+    if (key != "ca") read[key] = std::stoi(value);
+  }
+  return read;
+}
+
+// Records when the failure message came, whether the window was still up then, and then asks
+// the window to close when told to.
+struct TimedServices : PlatformServices {
+  HWND window = nullptr;
+  bool escAfterMessage = false;
+  std::optional<Clock::time_point> failureAt;
+  bool windowUpDuringMessage = false;
+  int ShowMessage(const Text& text, int, const std::optional<Text>&) override {
+    if (text == Gbk("数据匹配有误")) failureAt = Clock::now();
+    windowUpDuringMessage = IsWindow(window) && IsWindowVisible(window);
+    if (escAfterMessage) PostMessageW(GetFocus() ? GetFocus() : window, WM_KEYDOWN, VK_ESCAPE, 0);
+    return 1;
+  }
+  void OpenUrl(const Text&) override {}
+  void TerminateProgram(int) override {}
+};
+
+class StallTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    hanging->Release();
+    SelectedTeamId() = Text();
+  }
+
+  ServiceDescription Service(const StallCase& c) {
+    ServiceDescription service;
+    const auto ports = PeerPorts();
+    const auto port = ports.find(c.service);
+    // Wine's TLS checks the host name and takes no certificate for an IP address.
+    service.dataOrigin =
+        Text("https://localhost:" + std::to_string(port == ports.end() ? 1 : port->second));
+    service.http.connectTimeoutMs = c.connectMs;
+    service.http.stallTimeoutMs = c.stallMs;
+    service.http.totalTimeoutMs = c.totalMs;
+    if (std::string(c.service) == "hanging") service.platform = hanging;
+    return service;
+  }
+
+  // The program with the service; a logo pressed as the loop starts, and `during` run on a
+  // thread of its own while the query waits. Returns the exit code.
+  int Run(const StallCase& c, TimedServices& services, void (*during)(HWND) = nullptr) {
+    std::thread request;
+    const int code = RunMainWindow(
+        services,
+        [&] {
+          auto window = MainWindow::Load();
+          if (!window) return window;
+          services.window = window->Handle();
+          PostMessageW(window->ControlHandle("图片框_we"), WM_LBUTTONDOWN, MK_LBUTTON,
+                       MAKELPARAM(20, 20));
+          pressedAt = Clock::now();
+          if (during) {
+            request = std::thread([during, handle = window->Handle()] {
+              Sleep(500);
+              during(handle);
+            });
+          }
+          return window;
+        },
+        [&](MatchWindow& window, PlatformServices& platform) {
+          return std::make_unique<ServiceBrowser>(window, platform, Service(c));
+        });
+    if (request.joinable()) request.join();
+    return code;
+  }
+
+  std::shared_ptr<HangingPlatform> hanging = std::make_shared<HangingPlatform>();
+  Clock::time_point pressedAt;
+};
+
+TEST_F(StallTest, EachEndsInTheFailureMessageWithinTheBoundAndEscThenCloses) {
+  ASSERT_FALSE(PeerPorts().empty()) << KOVARRA_PEER_INFO << ": is the loopback peer running?";
+  for (const StallCase& c : testing::kStallCases) {
+    SCOPED_TRACE(c.name);
+    TimedServices services;
+    services.escAfterMessage = true;
+    EXPECT_EQ(Run(c, services), 0);
+    ASSERT_TRUE(services.failureAt);
+    EXPECT_LE(*services.failureAt - pressedAt, testing::LatestFailure(c));
+    EXPECT_FALSE(IsWindow(services.window));
+  }
+}
+
+TEST_F(StallTest, CloseRequestDuringTheWaitClosesOnceTheFailureMessageIsClosed) {
+  const StallCase& silent = testing::kStallCases[1];
+  // Esc as it reaches a control; the close box as the window hears of it once pressed.
+  void (*const esc)(HWND) = [](HWND window) {
+    PostMessageW(GetWindow(window, GW_CHILD), WM_KEYDOWN, VK_ESCAPE, 0);
+  };
+  void (*const closeBox)(HWND) = [](HWND window) {
+    SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  for (auto* request : {esc, closeBox}) {
+    TimedServices services;
+    EXPECT_EQ(Run(silent, services, request), 0);
+    ASSERT_TRUE(services.failureAt);
+    EXPECT_TRUE(services.windowUpDuringMessage);
+    EXPECT_FALSE(IsWindow(services.window));
+  }
+}
+
+}  // namespace
+}  // namespace kovarra::win32
