@@ -189,15 +189,7 @@ std::vector<MatchRow> StdRegexRows(const std::regex& re, const std::string& body
 void RunStdRegex(benchmark::State& state, const std::string& body, std::size_t rows) {
   // ECMAScript in std::regex wants the object's braces escaped; nothing else changes.
   std::string pattern = MatchListPattern().str();
-// GCC PR 105651: GCC 12 at -O3 warns -Wrestrict inside std::string here, falsely.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
   pattern = "\\" + pattern.substr(0, pattern.size() - 1) + "\\}";
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
   const std::regex re(pattern, std::regex::ECMAScript | std::regex::icase);
   for (auto _ : state) {
     std::vector<MatchRow> got = StdRegexRows(re, body);
