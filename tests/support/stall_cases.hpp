@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
+#include <string>
 
 #include "web/http_platform.hpp"
 
@@ -15,8 +17,9 @@ namespace kovarra::testing {
 struct StallCase {
   const char* name;
   // "never-accepts", "silent" or "trickle": the server of StallServers (tests/loopback_peer
-  // under wine); "hanging": a platform whose send never returns, as when a name's look-up never
-  // answers.
+  // under wine); "lookup": a name whose look-up never answers (tests/isolated_lookup.sh makes
+  // such a resolver; elsewhere the case is left out); "hanging": a platform whose send never
+  // returns, whatever is closed under it.
   const char* service;
   long connectMs;
   long stallMs;
@@ -27,9 +30,24 @@ inline constexpr StallCase kStallCases[] = {
     {"a listener that never accepts", "never-accepts", 1000, 1000, 3000},
     {"TLS done, then no answer", "silent", 1000, 1000, 3000},
     {"a byte every 2 s for ever", "trickle", 1000, 3000, 4000},
-    {"a look-up that never answers", "hanging", 1000, 1000, 3000},
+    {"a name whose look-up never answers", "lookup", 1000, 1000, 3000},
+    {"a platform whose send never returns", "hanging", 1000, 1000, 3000},
     {"a byte every 2 s for ever, at the real bounds", "trickle", 10000, 10000, 20000},
 };
+
+// The name that lookup cases ask for.
+inline constexpr const char* kUnanswered = "https://kovarra-lookup.test";
+
+// Whether look-ups here go to tests/isolated_lookup.sh's silent resolver, going by the resolver's
+// settings at path (/etc/resolv.conf, as the system at hand names it).
+inline bool LookupsNeverAnswer(const char* path) {
+  std::ifstream conf(path);
+  std::string line;
+  while (std::getline(conf, line)) {
+    if (line.rfind("nameserver", 0) == 0) return line.find("127.0.0.1") != std::string::npos;
+  }
+  return false;
+}
 
 // The failure message's latest time after the press: the bound, and a little for the message.
 inline std::chrono::milliseconds LatestFailure(const StallCase& c) {

@@ -67,7 +67,8 @@ class StallTest : public ::testing::Test {
     const int port = kind == "never-accepts" ? servers.neverAcceptsPort()
                      : kind == "silent"      ? servers.silentPort()
                                              : servers.tricklePort();
-    service.dataOrigin = Text("https://localhost:" + std::to_string(port));
+    service.dataOrigin = kind == "lookup" ? Text(testing::kUnanswered)
+                                          : Text("https://localhost:" + std::to_string(port));
     service.http.extraCaFile = TestTlsIdentity().caCertPath;
     service.http.connectTimeoutMs = c.connectMs;
     service.http.stallTimeoutMs = c.stallMs;
@@ -93,13 +94,7 @@ class StallTest : public ::testing::Test {
                          });
   }
 
-  StallServers servers;
-  std::shared_ptr<HangingPlatform> hanging = std::make_shared<HangingPlatform>();
-  Clock::time_point pressedAt;
-};
-
-TEST_F(StallTest, EachEndsInTheFailureMessageWithinTheBoundAndEscThenCloses) {
-  for (const StallCase& c : testing::kStallCases) {
+  void ExpectFailureWithinTheBoundThenEscCloses(const StallCase& c) {
     SCOPED_TRACE(c.name);
     TimedServices services;
     services.afterMessage = [] {
@@ -110,6 +105,28 @@ TEST_F(StallTest, EachEndsInTheFailureMessageWithinTheBoundAndEscThenCloses) {
     EXPECT_LE(*services.failureAt - pressedAt, testing::LatestFailure(c));
     EXPECT_EQ(services.messages, 1);
     EXPECT_EQ(TheWindow(), nullptr);
+  }
+
+  StallServers servers;
+  std::shared_ptr<HangingPlatform> hanging = std::make_shared<HangingPlatform>();
+  Clock::time_point pressedAt;
+};
+
+bool IsLookup(const StallCase& c) {
+  return std::string(c.service) == "lookup";
+}
+
+TEST_F(StallTest, EachEndsInTheFailureMessageWithinTheBoundAndEscThenCloses) {
+  for (const StallCase& c : testing::kStallCases) {
+    if (!IsLookup(c)) ExpectFailureWithinTheBoundThenEscCloses(c);
+  }
+}
+
+// Run by tests/isolated_lookup.sh, whose resolver never answers.
+TEST_F(StallTest, ANameWhoseLookUpNeverAnswers) {
+  if (!testing::LookupsNeverAnswer("/etc/resolv.conf")) GTEST_SKIP() << "an ordinary resolver";
+  for (const StallCase& c : testing::kStallCases) {
+    if (IsLookup(c)) ExpectFailureWithinTheBoundThenEscCloses(c);
   }
 }
 

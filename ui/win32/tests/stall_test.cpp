@@ -106,13 +106,7 @@ class StallTest : public ::testing::Test {
     return code;
   }
 
-  std::shared_ptr<HangingPlatform> hanging = std::make_shared<HangingPlatform>();
-  Clock::time_point pressedAt;
-};
-
-TEST_F(StallTest, EachEndsInTheFailureMessageWithinTheBoundAndEscThenCloses) {
-  ASSERT_FALSE(PeerPorts().empty()) << KOVARRA_PEER_INFO << ": is the loopback peer running?";
-  for (const StallCase& c : testing::kStallCases) {
+  void ExpectFailureWithinTheBoundThenEscCloses(const StallCase& c) {
     SCOPED_TRACE(c.name);
     TimedServices services;
     services.escAfterMessage = true;
@@ -120,6 +114,28 @@ TEST_F(StallTest, EachEndsInTheFailureMessageWithinTheBoundAndEscThenCloses) {
     ASSERT_TRUE(services.failureAt);
     EXPECT_LE(*services.failureAt - pressedAt, testing::LatestFailure(c));
     EXPECT_FALSE(IsWindow(services.window));
+  }
+
+  std::shared_ptr<HangingPlatform> hanging = std::make_shared<HangingPlatform>();
+  Clock::time_point pressedAt;
+};
+
+bool IsLookup(const StallCase& c) {
+  return std::string(c.service) == "lookup";
+}
+
+TEST_F(StallTest, EachEndsInTheFailureMessageWithinTheBoundAndEscThenCloses) {
+  ASSERT_FALSE(PeerPorts().empty()) << KOVARRA_PEER_INFO << ": is the loopback peer running?";
+  for (const StallCase& c : testing::kStallCases) {
+    if (!IsLookup(c)) ExpectFailureWithinTheBoundThenEscCloses(c);
+  }
+}
+
+// Run by tests/isolated_lookup.sh, whose resolver never answers; wine asks the host's.
+TEST_F(StallTest, ANameWhoseLookUpNeverAnswers) {
+  if (!testing::LookupsNeverAnswer("Z:/etc/resolv.conf")) GTEST_SKIP() << "an ordinary resolver";
+  for (const StallCase& c : testing::kStallCases) {
+    if (IsLookup(c)) ExpectFailureWithinTheBoundThenEscCloses(c);
   }
 }
 
