@@ -8,13 +8,8 @@ packages=(
   qt6-base-dev libcurl4-openssl-dev libpcre2-dev
   libcpp-httplib-dev libssl-dev openssl ca-certificates
   fonts-noto-cjk xvfb xauth
-<<<<<<< HEAD
   xdotool imagemagick openbox iproute2
-  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
-=======
-  xdotool imagemagick openbox
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev nsis locales
->>>>>>> installer
 )
 
 missing=()
