@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk xvfb xauth
   xdotool imagemagick openbox
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
+  iproute2 iptables
 )
 
 missing=()
