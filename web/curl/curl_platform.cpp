@@ -32,46 +32,6 @@ using wire::Trim;
 constexpr std::uint32_t kIgnoreRedirectToHttp = 0x8000u;  // INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP
 constexpr long kMaxRedirects = 10;
 
-// Calls f with each non-empty entry of a list whose entries stand apart by any of separators.
-template <typename F>
-void ForEachEntry(std::string_view list, std::string_view separators, F f) {
-  std::size_t i = 0;
-  while (i < list.size()) {
-    std::size_t end = list.find_first_of(separators, i);
-    if (end == std::string_view::npos) end = list.size();
-    if (end > i) f(list.substr(i, end - i));
-    i = end + 1;
-  }
-}
-
-// The proxy list of InternetOpen: entries "scheme=host:port" or "host:port", apart by blanks
-// or semicolons. Only the entry for http (or one without a scheme) serves http addresses; the
-// proxy is used for nothing else, as the platform does.
-std::string HttpProxyOf(std::string_view list) {
-  std::string found;
-  ForEachEntry(list, " ;\t", [&](std::string_view entry) {
-    auto eq = entry.find('=');
-    if (eq == std::string_view::npos) {
-      if (found.empty()) found = std::string(entry);
-    } else if (StartsWithNoCase(entry.substr(0, eq), "http") && eq == 4) {
-      found = std::string(entry.substr(eq + 1));
-    }
-  });
-  if (!found.empty() && !IsSafeHost(found)) return {};  // scheme prefixes are not ours to pass
-  return found;
-}
-
-// The bypass list in curl's form (comma-separated); "<local>" has no equivalent and is dropped.
-std::string NoProxyOf(std::string_view list) {
-  std::string out;
-  ForEachEntry(list, " ;,\t", [&](std::string_view entry) {
-    if (entry == "<local>") return;
-    if (!out.empty()) out += ',';
-    out.append(entry);
-  });
-  return out;
-}
-
 bool ReadWholeFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -278,8 +238,8 @@ InternetHandle CurlPlatform::InternetOpen(const Text& userAgent, int accessType,
   internet.userAgent = userAgent.str();
   if (accessType == INTERNET_OPEN_TYPE_PROXY) {
     if (!proxy) return 0;
-    internet.httpProxy = HttpProxyOf(proxy->view());
-    if (proxyBypass) internet.noProxy = NoProxyOf(proxyBypass->view());
+    internet.httpProxy = wire::HttpProxyOf(proxy->view());
+    if (proxyBypass) internet.noProxy = wire::NoProxyOf(proxyBypass->view());
   } else if (accessType != INTERNET_OPEN_TYPE_DIRECT && accessType != 0) {
     return 0;  // preconfigured and other modes have no meaning here
   }
