@@ -270,6 +270,28 @@ TEST(CurlPlatformBodies, TenMegabytesArriveWhole) {
   EXPECT_TRUE(got.str() == big);
 }
 
+// Beyond a cap the transfer fails as a whole: no body, no header text.
+TEST(CurlPlatformBodies, AnswersBeyondTheCapsFail) {
+  LoopbackServer server;
+  server.server().Get(R"(/bytes/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
+    r.set_content(std::string(std::stoul(q.matches[1]), 'a'), "application/octet-stream");
+  });
+  ASSERT_TRUE(server.Start());
+  HttpOptions smallBody = QuickOptions();
+  smallBody.maxBodyBytes = 1000;
+  HttpOptions smallHeader = QuickOptions();
+  smallHeader.maxHeaderBytes = 40;
+  CurlPlatform bodyCapped(smallBody);
+  CurlPlatform headerCapped(smallHeader);
+
+  EXPECT_EQ(WebRequest(Text(server.Url("/bytes/1000")), 0, bodyCapped).size(), 1000u);
+  WebRequestArgs over;
+  over.url = Text(server.Url("/bytes/1001"));
+  EXPECT_EQ(WebRequest(over, bodyCapped), Text());
+  EXPECT_EQ(over.rawHeaders, BlankText(5000));
+  EXPECT_EQ(WebRequest(Text(server.Url("/bytes/10")), 0, headerCapped), Text());
+}
+
 TEST(CurlPlatformBodies, Utf8AnswersArriveUnalteredForConversion) {
   struct Case {
     const char* name;
