@@ -6,6 +6,21 @@
 #include <cstring>
 
 namespace kovarra::web::wire {
+namespace {
+
+// Calls f with each non-empty entry of a list whose entries stand apart by any of separators.
+template <typename F>
+void ForEachEntry(std::string_view list, std::string_view separators, F f) {
+  std::size_t i = 0;
+  while (i < list.size()) {
+    std::size_t end = list.find_first_of(separators, i);
+    if (end == std::string_view::npos) end = list.size();
+    if (end > i) f(list.substr(i, end - i));
+    i = end + 1;
+  }
+}
+
+}  // namespace
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -83,6 +98,30 @@ bool CopyRawHeaders(const std::string& headers, char* buffer, std::uint32_t& len
   buffer[headers.size()] = '\0';
   length = static_cast<std::uint32_t>(headers.size());
   return true;
+}
+
+std::string HttpProxyOf(std::string_view list) {
+  std::string found;
+  ForEachEntry(list, " ;\t", [&](std::string_view entry) {
+    const auto eq = entry.find('=');
+    if (eq == std::string_view::npos) {
+      if (found.empty()) found = std::string(entry);
+    } else if (eq == 4 && StartsWithNoCase(entry, "http")) {
+      found = std::string(entry.substr(eq + 1));
+    }
+  });
+  if (!found.empty() && !IsSafeHost(found)) return {};  // scheme prefixes are not ours to pass
+  return found;
+}
+
+std::string NoProxyOf(std::string_view list) {
+  std::string out;
+  ForEachEntry(list, " ;,\t", [&](std::string_view entry) {
+    if (entry == "<local>") return;
+    if (!out.empty()) out += ',';
+    out.append(entry);
+  });
+  return out;
 }
 
 }  // namespace kovarra::web::wire

@@ -34,4 +34,12 @@ std::string EscapeObject(std::string_view object);
 // needed and false. False also when there is no header block.
 bool CopyRawHeaders(const std::string& headers, char* buffer, std::uint32_t& length);
 
+// The proxy list of InternetOpen holds entries "scheme=host:port" or "host:port", apart by blanks
+// or semicolons. The proxy for http addresses is the last "http=" entry, else the first entry
+// without a scheme; empty when there is none, or when it is more than a host and port.
+std::string HttpProxyOf(std::string_view list);
+// The hosts of a bypass list (apart by blanks, semicolons or commas) joined by commas; "<local>"
+// is left out, having no equivalent there.
+std::string NoProxyOf(std::string_view list);
+
 }  // namespace kovarra::web::wire

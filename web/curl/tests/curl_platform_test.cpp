@@ -83,47 +83,57 @@ TEST(CurlPlatformWaits, DefaultsBoundEveryWait) {
   EXPECT_EQ(o.totalTimeoutMs, 20000);
 }
 
-// Each wait ends at its own bound: connecting (the TLS handshake included), a silence once
-// connected, and the whole transfer, which alone ends a trickle that is never silent for long.
-TEST(CurlPlatformWaits, EveryWaitEndsAtItsBound) {
+// Each wait ends within its bound, by libcurl's own rules: connecting (the TLS handshake
+// included) at the connect bound; a silence from the start at the stall bound, rounded up to
+// whole seconds, plus up to the second that libcurl leaves between two looks at the rate; the
+// whole transfer at the total bound. The rate is averaged over the last five seconds or so, so a
+// silence after some bytes counts only once they have left that window (here the total bound
+// comes first), and a trickle of a byte a second or more is never too slow: only the total bound
+// ends it.
+TEST(CurlPlatformWaits, EveryWaitEndsWithinItsBound) {
   using std::chrono::milliseconds;
   HttpOptions options;
   options.connectTimeoutMs = 500;
   options.stallTimeoutMs = 1000;
   options.totalTimeoutMs = 4000;
+  const milliseconds connect(options.connectTimeoutMs);
+  const milliseconds stall(options.stallTimeoutMs);
+  const milliseconds total(options.totalTimeoutMs);
+  const milliseconds margin(1000);  // room for a busy machine
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
   struct Case {
     const char* name;
     bool tls;
     ScriptedServer::Script script;
-    milliseconds bound;
+    milliseconds atLeast;
+    milliseconds atMost;
     const char* bodyStart;  // what the answer begins with
   };
   const Case cases[] = {
-      {"handshake never answered", true, [](RawConnection& c) { c.HoldOpen(); },
-       milliseconds(options.connectTimeoutMs), ""},
+      {"handshake never answered", true, [](RawConnection& c) { c.HoldOpen(); }, connect,
+       connect + margin, ""},
       {"request never answered", false,
        [](RawConnection& c) {
          c.ReadRequest();
          c.HoldOpen();
        },
-       milliseconds(options.stallTimeoutMs), ""},
+       stall, stall + milliseconds(1000) + margin, ""},
       {"body stops halfway", false,
        [&](RawConnection& c) {
          c.ReadRequest();
          c.Send(head + "0123456789");
          c.HoldOpen();
        },
-       milliseconds(options.stallTimeoutMs), "0123456789"},
+       stall, total + margin, "0123456789"},
       {"body trickles a byte at a time", false,
        [&](RawConnection& c) {
          c.ReadRequest();
          c.Send(head);
          for (int i = 0; i < 100 && c.Send("x"); ++i) {
-           std::this_thread::sleep_for(milliseconds(options.stallTimeoutMs / 4));
+           std::this_thread::sleep_for(stall / 4);
          }
        },
-       milliseconds(options.totalTimeoutMs), "xxxxxxxx"},
+       total, total + margin, "xxxxxxxx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,8 +145,8 @@ TEST(CurlPlatformWaits, EveryWaitEndsAtItsBound) {
     const auto start = std::chrono::steady_clock::now();
     const std::string answer = WebRequest(Text(url), 0, platform).str();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, c.bound - milliseconds(20));
-    EXPECT_LT(took, c.bound + milliseconds(1500));  // room for a busy machine, short of the next
+    EXPECT_GE(took, c.atLeast - milliseconds(20));
+    EXPECT_LT(took, c.atMost);
     EXPECT_THAT(answer, StartsWith(c.bodyStart));
   }
 }
@@ -258,6 +268,28 @@ TEST(CurlPlatformBodies, TenMegabytesArriveWhole) {
   Text got = WebRequest(Text(server.Url("/big")), 0, platform);
   EXPECT_EQ(got.size(), big.size());
   EXPECT_TRUE(got.str() == big);
+}
+
+// Beyond a cap the transfer fails as a whole: no body, no header text.
+TEST(CurlPlatformBodies, AnswersBeyondTheCapsFail) {
+  LoopbackServer server;
+  server.server().Get(R"(/bytes/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
+    r.set_content(std::string(std::stoul(q.matches[1]), 'a'), "application/octet-stream");
+  });
+  ASSERT_TRUE(server.Start());
+  HttpOptions smallBody = QuickOptions();
+  smallBody.maxBodyBytes = 1000;
+  HttpOptions smallHeader = QuickOptions();
+  smallHeader.maxHeaderBytes = 40;
+  CurlPlatform bodyCapped(smallBody);
+  CurlPlatform headerCapped(smallHeader);
+
+  EXPECT_EQ(WebRequest(Text(server.Url("/bytes/1000")), 0, bodyCapped).size(), 1000u);
+  WebRequestArgs over;
+  over.url = Text(server.Url("/bytes/1001"));
+  EXPECT_EQ(WebRequest(over, bodyCapped), Text());
+  EXPECT_EQ(over.rawHeaders, BlankText(5000));
+  EXPECT_EQ(WebRequest(Text(server.Url("/bytes/10")), 0, headerCapped), Text());
 }
 
 TEST(CurlPlatformBodies, Utf8AnswersArriveUnalteredForConversion) {
