@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string_view>
 #include <utility>
 
-#include "web/body_pieces.hpp"
 #include "web/handle_table.hpp"
 #include "web/wire.hpp"
 
@@ -34,8 +34,9 @@ struct Connection {
 };
 // What one transfer leaves behind, read out afterwards.
 struct Response {
-  BodyPieces body;      // as curl delivered it
   std::string headers;  // status line and header lines, each ended by "\r\n"
+  std::string body;
+  std::size_t bodyRead = 0;  // what the reads have handed out of it
   bool headersComplete = false;
   bool delivered = false;
 };
@@ -357,8 +358,10 @@ bool CurlPlatform::InternetReadFile(InternetHandle request, unsigned char* buffe
   const std::shared_ptr<Response> response = state_->handles.ResponseOf(request);
   if (!response || !buffer) return false;
   constexpr std::uint32_t kChunk = 1024;
-  bytesRead = static_cast<std::uint32_t>(
-      response->body.read(buffer, std::min<std::uint32_t>(toRead, kChunk)));
+  const std::size_t left = response->body.size() - response->bodyRead;
+  bytesRead = static_cast<std::uint32_t>(std::min<std::size_t>({toRead, kChunk, left}));
+  std::memcpy(buffer, response->body.data() + response->bodyRead, bytesRead);
+  response->bodyRead += bytesRead;
   return response->delivered;
 }
 
