@@ -18,6 +18,7 @@ shots=$7
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+export KOVARRA_E2E_ORIGIN="https://localhost:$port"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/x_session.sh"
 require_tools e2e wine Xvfb xdotool import convert

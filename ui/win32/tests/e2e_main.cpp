@@ -1,5 +1,6 @@
-// kovarra.exe as main.cpp makes it, built against the fake league service, that also prints how
-// long each logo press took from the press to the last row written: the end-to-end test's figure.
+// kovarra.exe as main.cpp makes it, that also prints how long each logo press took from the press
+// to the last row written (the end-to-end test's figure), its service's origin taken from
+// KOVARRA_E2E_ORIGIN (the test's fake league service) instead of the build's constant.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -7,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "ui/win32/platform.hpp"
 #include "ui/win32/service_browser.hpp"
@@ -32,6 +34,12 @@ class TimedPresses : public win32::ServiceBrowser {
   }
 };
 
+ServiceDescription E2eService() {
+  ServiceDescription service = BuiltInService();
+  if (const char* origin = std::getenv("KOVARRA_E2E_ORIGIN")) service.dataOrigin = Text(origin);
+  return service;
+}
+
 }  // namespace
 
 int main() {
@@ -39,6 +47,6 @@ int main() {
   return win32::RunMainWindow(
       services, &win32::MainWindow::Load,
       [](MatchWindow& window, PlatformServices& platform) -> std::unique_ptr<BrowserEvents> {
-        return std::make_unique<TimedPresses>(window, platform);
+        return std::make_unique<TimedPresses>(window, platform, E2eService());
       });
 }
