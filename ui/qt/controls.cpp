@@ -1,6 +1,7 @@
 #include "ui/qt/controls.hpp"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -163,6 +164,17 @@ void ReportListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   if (row >= 0) selectRow(row);
   rightPressed_ = false;
   event->accept();
+}
+
+void ReportListWidget::keyPressEvent(QKeyEvent* event) {
+  const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (!menuKey && !shiftF10) {
+    QTableWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (onRightClick_) onRightClick_();
 }
 
 // --- ComboBoxWidget ---

@@ -63,6 +63,8 @@ class ReportListWidget : public QTableWidget, public ReportList {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The context-menu key and Shift+F10 do what a right click does, on the selected row.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::function<void()> onRightClick_;
