@@ -1,5 +1,6 @@
 #include "ui/qt/controls.hpp"
 
+#include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -243,7 +244,18 @@ LabelWidget::LabelWidget(QWidget* parent, const Text& caption, unsigned styles) 
 void LabelWidget::SetCaption(const Text& caption) {
   caption_ = caption;
   setText(ToQt(caption));
+  NameForScreenReader();
   repaint();
+}
+
+void LabelWidget::SetSpokenTitle(const QString& title) {
+  spokenTitle_ = title;
+  NameForScreenReader();
+}
+
+void LabelWidget::NameForScreenReader() {
+  if (spokenTitle_.isEmpty()) return;
+  setAccessibleName(text().isEmpty() ? spokenTitle_ : spokenTitle_ + QStringLiteral(": ") + text());
 }
 
 GroupBoxWidget::GroupBoxWidget(QWidget* parent, const Text& caption) : QGroupBox(parent) {
@@ -255,7 +267,13 @@ void GroupBoxWidget::SetCaption(const Text& caption) {
   caption_ = caption;
   // A lone "&" would turn into a shortcut mark; the caption is shown as written.
   setTitle(ToQt(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
+  if (named_) named_->setAccessibleName(ToQt(caption));
   repaint();
+}
+
+void GroupBoxWidget::NameByCaption(QWidget* control) {
+  named_ = control;
+  if (named_) named_->setAccessibleName(ToQt(caption_));
 }
 
 // --- PictureBox ---
@@ -266,6 +284,40 @@ PictureBox::PictureBox(QWidget* parent, const QPixmap& picture)
   setLineWidth(1);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
+}
+
+void PictureBox::Press() {
+  const QPoint middle = contentsRect().center() - contentsRect().topLeft();
+  if (onPress_) onPress_(middle.x(), middle.y(), 0);
+}
+
+namespace {
+
+// A logo as a screen reader meets it: a button named by its team, whose press action does
+// what a left press does. It takes no focus, so the tab stops stay as they are.
+class PictureBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Button) {}
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) static_cast<PictureBox*>(widget())->Press();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* MakePictureBoxAccessible(const QString&, QObject* object) {
+  auto* box = dynamic_cast<PictureBox*>(object);
+  return box ? new PictureBoxAccessible(box) : nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleLogos() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&MakePictureBoxAccessible);
+    return true;
+  }();
+  (void)installed;
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {

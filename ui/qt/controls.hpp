@@ -96,9 +96,13 @@ class LabelWidget : public QLabel, public CaptionControl {
   LabelWidget(QWidget* parent, const Text& caption, unsigned styles);
   Text Caption() const override { return caption_; }
   void SetCaption(const Text& caption) override;
+  // A value a screen reader reads with its label's words before it ("总页数: 3").
+  void SetSpokenTitle(const QString& title);
 
  private:
+  void NameForScreenReader();
   Text caption_;
+  QString spokenTitle_;
 };
 
 class GroupBoxWidget : public QGroupBox, public CaptionControl {
@@ -106,9 +110,12 @@ class GroupBoxWidget : public QGroupBox, public CaptionControl {
   GroupBoxWidget(QWidget* parent, const Text& caption);
   Text Caption() const override { return caption_; }
   void SetCaption(const Text& caption) override;
+  // A control that a screen reader names by this box's caption, whatever it reads.
+  void NameByCaption(QWidget* control);
 
  private:
   Text caption_;
+  QWidget* named_ = nullptr;
 };
 
 // A logo: the picture stretched inside a one-pixel border, with the hand pointer.
@@ -118,6 +125,8 @@ class PictureBox : public QFrame {
   using PressHandler = std::function<void(int x, int y, int keys)>;
   PictureBox(QWidget* parent, const QPixmap& picture);
   void SetPressHandler(PressHandler handler) { onPress_ = std::move(handler); }
+  // A press without the mouse (a screen reader's press action): at the box's middle, no keys.
+  void Press();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -127,5 +136,8 @@ class PictureBox : public QFrame {
   QPixmap picture_;
   PressHandler onPress_;
 };
+
+// Makes the logos known to screen readers as named buttons with a press action; once.
+void InstallAccessibleLogos();
 
 }  // namespace kovarra
