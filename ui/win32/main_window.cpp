@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/codepage.hpp"
+#include "matches/browser.hpp"
 #include "ui/win32/wide_text.hpp"
 
 namespace kovarra::win32 {
@@ -259,6 +260,7 @@ bool MainWindow::Create() {
   totalPages_ = caption(design::kTotalPages);
   totalCount_ = caption(design::kTotalCount);
   OrderTabStops();
+  NameForScreenReaders();
 
   const int big = scale_(48);
   bigIcon_ = static_cast<HICON>(
@@ -378,6 +380,27 @@ void MainWindow::OrderTabStops() {
     }
     previous = handle;
   }
+}
+
+void MainWindow::NameForScreenReaders() {
+  // A control with no text of its own is named by its window text, or by the label just before
+  // it in the z-order; neither is drawn, and the labels are no tab stops, so the Tab order stays.
+  for (const design::Control& control : design::kControls) {
+    const int logo = design::LogoIndex(control);
+    if (logo < 0) continue;
+    const std::string_view caption = TeamCatalogue()[static_cast<std::size_t>(logo)].caption.view();
+    SetWindowTextW(ControlHandle(control.name),
+                   Wide(Text(caption.substr(0, caption.find(" - ")))).c_str());
+  }
+  for (const design::Labelling& labelling : design::kLabellings) {
+    HWND label = ControlHandle(labelling.label);
+    HWND control = ControlHandle(labelling.control);
+    HWND before = GetWindow(control, GW_HWNDPREV);
+    if (before == label) continue;
+    SetWindowPos(label, before ? before : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  matchesBox_->NameAlso(list_->Handle());
 }
 
 HWND MainWindow::ControlHandle(std::string_view name) const {

@@ -64,6 +64,8 @@ class MainWindow : public MatchWindow {
   bool Create();
   HWND CreateControl(const design::Control& control, std::size_t index);
   void OrderTabStops();
+  // Names the logos, the lists and the totals as a screen reader reads them.
+  void NameForScreenReaders();
   template <typename F>
   void Raise(F&& call) {
     if (events_) call(*events_);
