@@ -284,6 +284,7 @@ PictureBox::PictureBox(QWidget* parent, const QPixmap& picture)
   setLineWidth(1);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void PictureBox::Press() {
@@ -320,11 +321,28 @@ void InstallAccessibleLogos() {
   (void)installed;
 }
 
-void PictureBox::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
+void PictureBox::paintEvent(QPaintEvent*) {
+  // Drawn once, border, background and the picture scaled to the box, then only copied: the
+  // strip repaints every logo in view ten times a second.
+  const qreal ratio = devicePixelRatioF();
+  if (shown_.size() != size() * ratio || shown_.devicePixelRatio() != ratio) {
+    shown_ = QPixmap(size() * ratio);
+    shown_.setDevicePixelRatio(ratio);
+    shown_.fill(palette().color(QPalette::Window));
+    QPainter painter(&shown_);
+    drawFrame(&painter);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(contentsRect(), picture_);
+  }
   QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawPixmap(contentsRect(), picture_);
+  painter.drawPixmap(0, 0, shown_);
+}
+
+void PictureBox::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    shown_ = QPixmap();
+  }
+  QFrame::changeEvent(event);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -131,9 +131,11 @@ class PictureBox : public QFrame {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QPixmap picture_;
+  QPixmap shown_;  // the box as drawn, the picture scaled to it: made at the first paint
   PressHandler onPress_;
 };
 

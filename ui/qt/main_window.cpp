@@ -31,8 +31,10 @@ QWidget* MakeWidget(const design::Control& control, QWidget* parent, bool& pictu
     case design::Kind::GroupBox:
       return new GroupBoxWidget(parent, Gbk(control.caption));
     case design::Kind::ShapeBox: {
+      // Filled with the default colour, which is all it shows: an opaque strip spares its group
+      // box, whose frame is costly to draw, a repaint under it at every move.
       auto* box = new QWidget(parent);
-      box->setAutoFillBackground(false);
+      box->setAutoFillBackground(true);
       return box;
     }
     case design::Kind::PictureBox:
