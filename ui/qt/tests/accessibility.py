@@ -9,6 +9,7 @@ language. Exit 0 when all hold, 1 otherwise."""
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -72,7 +73,7 @@ def action_names(node):
 
 def main():
     fixture, shots = sys.argv[1], sys.argv[2]
-    log = open(os.path.join(shots, "a11y-fixture.log"), "w+")
+    log = tempfile.TemporaryFile("w+")
     program = subprocess.Popen([fixture], stdout=log, stderr=subprocess.STDOUT)
     try:
         app = wait_for(find_app, 30)
