@@ -17,7 +17,7 @@ xvfb_pid=
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null || true; }
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -70,7 +70,7 @@ measure() {
   kill "$app_pid" 2>/dev/null
   wait "$app_pid" 2>/dev/null || true
   app_pid=
-  [ "$wine" = wine ] && wineserver -k 2>/dev/null
+  [ "$wine" = wine ] && { wineserver -k 2>/dev/null || true; }
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=
