@@ -20,7 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "net")
 # The shared libraries' packages come from dpkg-shlibdeps; the captions need a CJK font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei, ca-certificates")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The browser opener, and Qt's own texts (its boxes' buttons) in the desktop's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 # Only the program goes into the package, not the libraries' development files.
 set(CPACK_COMPONENTS_ALL Unspecified)
 include(CPack)

@@ -137,6 +137,17 @@ inline constexpr std::array<Control, 33> kControls = {{
      4},
 }};
 
+// A label and the control it names for a screen reader: the two lists and the two total
+// values. The report list takes the caption of its group box.
+struct Labelling {
+  std::string_view label;
+  std::string_view control;
+};
+inline constexpr std::array<Labelling, 4> kLabellings = {{{"标签3", kTotalPages},
+                                                          {"标签5", kTotalCount},
+                                                          {"标签1", kPageList},
+                                                          {"标签2", kPageSizeList}}};
+
 // The control of that design name; null when there is none.
 const Control* Find(std::string_view name);
 // Its position in kControls; -1 when there is none.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # scripts/demo.sh as a user meets it, in its own X server. First run (it builds what is
 # missing): a logo press reaches the service and fills the list, Esc ends the program.
-# Second run: nothing is recompiled, and a page size chosen before any logo ends the program
-# through the no-data answer. Third run: interrupted as Ctrl+C does. After each, no process
-# of the demo is left.
+# Second run: nothing is recompiled, and a page size chosen before any logo asks for no team,
+# which the service answers with every team's matches; Esc ends the program. Third run:
+# interrupted as Ctrl+C does. After each, no process of the demo is left.
 #   demo_test.sh <source dir> <screenshot dir>
 set -u
 source=$1
@@ -119,7 +119,7 @@ xdotool key Escape
 expect_end run1 0
 built=$(stat -c %Y "$program" "$service")
 
-# 2: nothing to build; a page size before any logo asks for no team: the no-data answer.
+# 2: nothing to build; a page size before any logo asks for no team: every team's matches.
 start_demo run2
 window=$(wait_window) || fail "run2: the demo ended before its window appeared"
 grep -q 'no work to do' "$work/run2.log" || fail "run2: the build was not reused"
@@ -127,11 +127,25 @@ grep -q 'no work to do' "$work/run2.log" || fail "run2: the build was not reused
 xdotool mousemove --window "$window" 565 585 click 1
 sleep 0.5
 xdotool key Down Return
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^温馨提示$' | head -n1)
-[ -n "$box" ] || fail "run2: no message for the no-data answer"
-grep -q '^GET .*p2=&' "$log" || fail "run2: the query without a team did not reach the service"
-xdotool windowfocus --sync "$box" 2>/dev/null
-xdotool key Return
+for _ in $(seq 100); do
+  grep -q '^GET .*pagesize=10&p2=&' "$log" && break
+  sleep 0.1
+done
+grep -q '^GET .*pagesize=10&p2=&' "$log" ||
+  fail "run2: the query without a team did not reach the service"
+# The service logs a query as it answers it: the rows follow shortly after.
+for _ in $(seq 20); do
+  sleep 0.25
+  import -window "$window" "$shots/demo-every-team.png" || fail "run2: no screenshot"
+  after=$(rows_ink "$shots/demo-every-team.png")
+  awk -v a="$after" 'BEGIN { exit !(a > 0.01) }' && break
+done
+echo "demo test: dark share of the rows $after with no team chosen"
+awk -v a="$after" 'BEGIN { exit !(a > 0.01) }' ||
+  fail "run2: the list did not fill (see $shots/demo-every-team.png)"
+xdotool search --onlyvisible --name '^温馨提示$' >/dev/null 2>&1 && fail "run2: a message came up"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key Escape
 expect_end run2 0
 
 # 3: interrupted like Ctrl+C in its terminal: the signal goes to the whole process group.

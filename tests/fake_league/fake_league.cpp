@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -80,7 +81,16 @@ std::vector<FakeMatch> MakeMatches(int team) {
 const std::map<std::string, std::vector<FakeMatch>>& Fixture() {
   static const auto fixture = [] {
     std::map<std::string, std::vector<FakeMatch>> all;
-    for (int t = 0; t < kTeamCount; ++t) all[kTeams[t].id] = MakeMatches(t);
+    std::vector<FakeMatch> together;
+    for (int t = 0; t < kTeamCount; ++t) {
+      all[kTeams[t].id] = MakeMatches(t);
+      together.insert(together.end(), all[kTeams[t].id].begin(), all[kTeams[t].id].end());
+    }
+    // No team asked for: the service leaves the filter out and answers with every team's
+    // matches, newest first; the strip's order decides among matches of the same time.
+    std::stable_sort(together.begin(), together.end(),
+                     [](const FakeMatch& a, const FakeMatch& b) { return a.date > b.date; });
+    all[""] = std::move(together);
     return all;
   }();
   return fixture;
@@ -165,12 +175,16 @@ std::string FakeMatchObject(const FakeMatch& m) {
   });
 }
 
+std::string FakeLeagueNoData() {
+  return "var MatchList = {\"status\":\"-1\",\"msg\":\"未查询到数据\"}";
+}
+
 std::string FakeLeagueAnswer(const std::string& query) {
   const auto values = ParseQuery(query);
   const auto team = values.find("p2");
   const std::vector<FakeMatch>& matches =
       FakeLeagueMatches(team == values.end() ? std::string() : team->second);
-  if (matches.empty()) return "var MatchList = {\"status\":\"-1\",\"msg\":\"未查询到数据\"}";
+  if (matches.empty()) return FakeLeagueNoData();
 
   const auto text = [&](const char* key) {
     const auto it = values.find(key);
@@ -221,7 +235,8 @@ bool FakeLeagueService::Start(const std::string& certPath, const std::string& ke
       queries_.push_back(query);
       if (onQuery_) onQuery_(query);
     }
-    response.set_content(FakeLeagueAnswer(query), "application/x-javascript; charset=utf-8");
+    response.set_content(empty_ ? FakeLeagueNoData() : FakeLeagueAnswer(query),
+                         "application/x-javascript; charset=utf-8");
   });
   if (port == 0) {
     port_ = server->bind_to_any_port("127.0.0.1");

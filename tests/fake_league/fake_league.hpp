@@ -28,11 +28,14 @@ inline constexpr const char* kMatchListPath = "/lol/match/apis/searchBMatchInfo.
 
 // The ids of the seventeen teams the service knows.
 const std::vector<std::string>& FakeLeagueTeams();
-// The matches of a team, newest first; empty for a team the service does not know.
+// The matches of a team, newest first; empty for a team the service does not know. No team
+// (an empty p2, or none) is a filter left out: every team's matches together, newest first.
 const std::vector<FakeMatch>& FakeLeagueMatches(const std::string& teamId);
 
 // The answer text for a query string (r1=MatchList&page=…&pagesize=…&p2=…&p6=2), in UTF-8.
 std::string FakeLeagueAnswer(const std::string& query);
+// What the service answers when it has nothing for a query.
+std::string FakeLeagueNoData();
 // The object text of one match, with all 40 keys in the service's order.
 std::string FakeMatchObject(const FakeMatch& match);
 
@@ -49,6 +52,8 @@ class FakeLeagueService {
   void Stop();
   // Called with each query string as it arrives, one call at a time; set before Start.
   void OnQuery(std::function<void(const std::string&)> callback) { onQuery_ = std::move(callback); }
+  // A league with no matches at all: every query gets the no-data answer. Set before Start.
+  void SetEmpty(bool empty) { empty_ = empty; }
   int Port() const { return port_; }
 
   // The query strings received so far, oldest first.
@@ -61,6 +66,7 @@ class FakeLeagueService {
   std::unique_ptr<Impl> impl_;
   std::thread thread_;
   int port_ = 0;
+  bool empty_ = false;
   mutable std::mutex mutex_;
   std::vector<std::string> queries_;
   std::function<void(const std::string&)> onQuery_;

@@ -1,8 +1,9 @@
 // The fake league service on its own, to try the program offline:
-//   fake_league_service [--port 8443] [--dir fake_league_certs]
+//   fake_league_service [--port 8443] [--dir fake_league_certs] [--empty]
 // The first start writes a fresh CA and server certificate into the directory; later starts
 // reuse them, so a build pointed at the CA file (KOVARRA_EXTRA_CA) keeps working. It prints
 // its address once it listens, then each query it answers, and stops on SIGINT or SIGTERM.
+// With --empty it knows no matches at all and gives every query the no-data answer.
 
 #include <chrono>
 #include <csignal>
@@ -31,14 +32,17 @@ void RequestStop(int) {
 int main(int argc, char** argv) {
   int port = 8443;
   fs::path dir = "fake_league_certs";
+  bool empty = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
       port = std::atoi(argv[++i]);
     } else if (arg == "--dir" && i + 1 < argc) {
       dir = argv[++i];
+    } else if (arg == "--empty") {
+      empty = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--port N] [--dir DIRECTORY]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--port N] [--dir DIRECTORY] [--empty]\n", argv[0]);
       return 2;
     }
   }
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, RequestStop);
 
   kovarra::testing::FakeLeagueService service;
+  service.SetEmpty(empty);
   service.OnQuery([](const std::string& query) {
     std::printf("GET %s?%s\n", kovarra::testing::kMatchListPath, query.c_str());
     std::fflush(stdout);

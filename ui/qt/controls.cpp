@@ -1,6 +1,8 @@
 #include "ui/qt/controls.hpp"
 
+#include <QAccessibleWidget>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -165,6 +167,17 @@ void ReportListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void ReportListWidget::keyPressEvent(QKeyEvent* event) {
+  const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (!menuKey && !shiftF10) {
+    QTableWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (onRightClick_) onRightClick_();
+}
+
 // --- ComboBoxWidget ---
 
 ComboBoxWidget::ComboBoxWidget(QWidget* parent) : QComboBox(parent) {
@@ -231,7 +244,18 @@ LabelWidget::LabelWidget(QWidget* parent, const Text& caption, unsigned styles) 
 void LabelWidget::SetCaption(const Text& caption) {
   caption_ = caption;
   setText(ToQt(caption));
+  NameForScreenReader();
   repaint();
+}
+
+void LabelWidget::SetSpokenTitle(const QString& title) {
+  spokenTitle_ = title;
+  NameForScreenReader();
+}
+
+void LabelWidget::NameForScreenReader() {
+  if (spokenTitle_.isEmpty()) return;
+  setAccessibleName(text().isEmpty() ? spokenTitle_ : spokenTitle_ + QStringLiteral(": ") + text());
 }
 
 GroupBoxWidget::GroupBoxWidget(QWidget* parent, const Text& caption) : QGroupBox(parent) {
@@ -243,7 +267,13 @@ void GroupBoxWidget::SetCaption(const Text& caption) {
   caption_ = caption;
   // A lone "&" would turn into a shortcut mark; the caption is shown as written.
   setTitle(ToQt(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
+  if (named_) named_->setAccessibleName(ToQt(caption));
   repaint();
+}
+
+void GroupBoxWidget::NameByCaption(QWidget* control) {
+  named_ = control;
+  if (named_) named_->setAccessibleName(ToQt(caption_));
 }
 
 // --- PictureBox ---
@@ -254,13 +284,65 @@ PictureBox::PictureBox(QWidget* parent, const QPixmap& picture)
   setLineWidth(1);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureBox::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
+void PictureBox::Press() {
+  const QPoint middle = contentsRect().center() - contentsRect().topLeft();
+  if (onPress_) onPress_(middle.x(), middle.y(), 0);
+}
+
+namespace {
+
+// A logo as a screen reader meets it: a button named by its team, whose press action does
+// what a left press does. It takes no focus, so the tab stops stay as they are.
+class PictureBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Button) {}
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) static_cast<PictureBox*>(widget())->Press();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* MakePictureBoxAccessible(const QString&, QObject* object) {
+  auto* box = dynamic_cast<PictureBox*>(object);
+  return box ? new PictureBoxAccessible(box) : nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleLogos() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&MakePictureBoxAccessible);
+    return true;
+  }();
+  (void)installed;
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+  // Drawn once, border, background and the picture scaled to the box, then only copied: the
+  // strip repaints every logo in view ten times a second.
+  const qreal ratio = devicePixelRatioF();
+  if (shown_.size() != size() * ratio || shown_.devicePixelRatio() != ratio) {
+    shown_ = QPixmap(size() * ratio);
+    shown_.setDevicePixelRatio(ratio);
+    shown_.fill(palette().color(QPalette::Window));
+    QPainter painter(&shown_);
+    drawFrame(&painter);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(contentsRect(), picture_);
+  }
   QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawPixmap(contentsRect(), picture_);
+  painter.drawPixmap(0, 0, shown_);
+}
+
+void PictureBox::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    shown_ = QPixmap();
+  }
+  QFrame::changeEvent(event);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -63,6 +63,8 @@ class ReportListWidget : public QTableWidget, public ReportList {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The context-menu key and Shift+F10 do what a right click does, on the selected row.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::function<void()> onRightClick_;
@@ -94,9 +96,13 @@ class LabelWidget : public QLabel, public CaptionControl {
   LabelWidget(QWidget* parent, const Text& caption, unsigned styles);
   Text Caption() const override { return caption_; }
   void SetCaption(const Text& caption) override;
+  // A value a screen reader reads with its label's words before it ("总页数: 3").
+  void SetSpokenTitle(const QString& title);
 
  private:
+  void NameForScreenReader();
   Text caption_;
+  QString spokenTitle_;
 };
 
 class GroupBoxWidget : public QGroupBox, public CaptionControl {
@@ -104,9 +110,12 @@ class GroupBoxWidget : public QGroupBox, public CaptionControl {
   GroupBoxWidget(QWidget* parent, const Text& caption);
   Text Caption() const override { return caption_; }
   void SetCaption(const Text& caption) override;
+  // A control that a screen reader names by this box's caption, whatever it reads.
+  void NameByCaption(QWidget* control);
 
  private:
   Text caption_;
+  QWidget* named_ = nullptr;
 };
 
 // A logo: the picture stretched inside a one-pixel border, with the hand pointer.
@@ -116,14 +125,21 @@ class PictureBox : public QFrame {
   using PressHandler = std::function<void(int x, int y, int keys)>;
   PictureBox(QWidget* parent, const QPixmap& picture);
   void SetPressHandler(PressHandler handler) { onPress_ = std::move(handler); }
+  // A press without the mouse (a screen reader's press action): at the box's middle, no keys.
+  void Press();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QPixmap picture_;
+  QPixmap shown_;  // the box as drawn, the picture scaled to it: made at the first paint
   PressHandler onPress_;
 };
+
+// Makes the logos known to screen readers as named buttons with a press action; once.
+void InstallAccessibleLogos();
 
 }  // namespace kovarra

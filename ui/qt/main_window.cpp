@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "core/codepage.hpp"
+#include "matches/browser.hpp"
 #include "ui/qt/qt_text.hpp"
 
 namespace kovarra {
@@ -30,8 +31,10 @@ QWidget* MakeWidget(const design::Control& control, QWidget* parent, bool& pictu
     case design::Kind::GroupBox:
       return new GroupBoxWidget(parent, Gbk(control.caption));
     case design::Kind::ShapeBox: {
+      // Filled with the default colour, which is all it shows: an opaque strip spares its group
+      // box, whose frame is costly to draw, a repaint under it at every move.
       auto* box = new QWidget(parent);
-      box->setAutoFillBackground(false);
+      box->setAutoFillBackground(true);
       return box;
     }
     case design::Kind::PictureBox:
@@ -60,6 +63,7 @@ QWidget* MakeWidget(const design::Control& control, QWidget* parent, bool& pictu
 }  // namespace
 
 MainWindow::Controls MainWindow::Build(MainWindow& window) {
+  InstallAccessibleLogos();
   Controls made;
   for (std::size_t i = 0; i < design::kControls.size(); ++i) {
     const design::Control& control = design::kControls[i];
@@ -117,6 +121,7 @@ MainWindow::MainWindow()
       Raise([&](BrowserEvents& e) { e.LogoPressed(logo, x, y, keys); });
     });
   }
+  NameForScreenReaders();
   leftTimer_.SetTickHandler([this] { strip_.LeftwardTick(); });
   rightTimer_.SetTickHandler([this] { strip_.RightwardTick(); });
 
@@ -134,6 +139,29 @@ MainWindow::MainWindow()
   for (std::size_t i = 1; i < stops.size(); ++i) {
     setTabOrder(&Named<QWidget>(stops[i - 1]->name), &Named<QWidget>(stops[i]->name));
   }
+}
+
+void MainWindow::NameForScreenReaders() {
+  for (const design::Control& control : design::kControls) {
+    const int logo = design::LogoIndex(control);
+    if (logo < 0) continue;
+    // The team's abbreviation, as its caption starts.
+    const QString caption = ToQt(TeamCatalogue()[static_cast<std::size_t>(logo)].caption);
+    Named<PictureBox>(control.name).setAccessibleName(caption.section(QStringLiteral(" - "), 0, 0));
+  }
+  for (const design::Labelling& labelling : design::kLabellings) {
+    auto& label = Named<LabelWidget>(labelling.label);
+    auto& control = Named<QWidget>(labelling.control);
+    label.setBuddy(&control);
+    QString title = label.text();
+    if (title.endsWith(QLatin1Char(':'))) title.chop(1);
+    if (auto* value = dynamic_cast<LabelWidget*>(&control)) {
+      value->SetSpokenTitle(title);
+    } else {
+      control.setAccessibleName(title);
+    }
+  }
+  matchesBox_->NameByCaption(list_);
 }
 
 std::unique_ptr<MainWindow> MainWindow::Load() {

@@ -71,6 +71,8 @@ class MainWindow : public QWidget, public MatchWindow {
     }
   }
   void KeepFrameCentred();
+  // Names the logos, the lists and the totals as a screen reader reads them.
+  void NameForScreenReaders();
 
   // Every control of the design, at its index in design::kControls.
   struct Controls {

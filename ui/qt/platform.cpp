@@ -1,7 +1,12 @@
 #include "ui/qt/platform.hpp"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QGridLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +21,37 @@ namespace kovarra {
 
 Text DefaultMessageTitle() {
   return Gbk("信息：");
+}
+
+namespace {
+
+// Room a window manager's frame takes from the title bar beside the title: the window's icon
+// and its buttons, with some margin.
+constexpr int kTitleBarRoom = 160;
+
+// A box as wide as the title needs: Qt sizes a box by its text and buttons only, and a short
+// text left a title of four characters cut short in the frame.
+void FitTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  const int width = title.horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
+
+std::unique_ptr<QTranslator> InstallDesktopTranslations() {
+  auto translator = std::make_unique<QTranslator>();
+  // QLocale() is the desktop's locale (LANG and the other locale variables) unless a default
+  // has been set.
+  if (!translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator.get())) {
+    return nullptr;
+  }
+  return translator;
 }
 
 int QtPlatformServices::ShowMessage(const Text& text, int style, const std::optional<Text>& title) {
@@ -42,6 +78,7 @@ int QtPlatformServices::ShowMessage(const Text& text, int style, const std::opti
   box.setObjectName(QStringLiteral("ShowMessage"));
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
+  FitTitle(box);
   box.exec();
   return 1;
 }

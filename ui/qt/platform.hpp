@@ -2,6 +2,8 @@
 
 // Message boxes, the desktop's open action and the end of the process, for the Qt desktop.
 
+#include <QTranslator>
+#include <memory>
 #include <optional>
 
 #include "core/text.hpp"
@@ -24,5 +26,9 @@ class QtPlatformServices : public PlatformServices {
 
 // The title of a message box whose title was left out.
 Text DefaultMessageTitle();
+
+// Qt's own texts (the buttons of its boxes) in the desktop's language, installed in the
+// application; null when Qt has no translation for it. Dropping it takes it out again.
+std::unique_ptr<QTranslator> InstallDesktopTranslations();
 
 }  // namespace kovarra

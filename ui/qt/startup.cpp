@@ -48,6 +48,7 @@ int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kovarra"));
   QApplication::setQuitOnLastWindowClosed(true);
+  const auto translations = InstallDesktopTranslations();
   QtPlatformServices services;
   return RunMainWindow(services, &MainWindow::Load, &MakeMatchBrowser);
 }

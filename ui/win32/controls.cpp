@@ -188,6 +188,12 @@ void CaptionWindow::Show() const {
     }
   }
   SetWindowTextW(window_, shown.c_str());
+  if (named_) SetWindowTextW(named_, Wide(caption_).c_str());
+}
+
+void CaptionWindow::NameAlso(HWND control) {
+  named_ = control;
+  Show();
 }
 
 void CaptionWindow::SetCaption(const Text& caption) {

@@ -139,11 +139,14 @@ class CaptionWindow : public CaptionControl {
   // Writes the caption to the control, as SetCaption does, without painting.
   void Show() const;
   HWND Handle() const { return window_; }
+  // A control that a screen reader names by this caption: its window text, never drawn.
+  void NameAlso(HWND control);
 
  private:
   HWND window_;
   Text caption_;
   bool groupBox_;
+  HWND named_ = nullptr;
 };
 
 }  // namespace kovarra::win32

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/codepage.hpp"
+#include "matches/browser.hpp"
 #include "ui/win32/wide_text.hpp"
 
 namespace kovarra::win32 {
@@ -259,6 +260,7 @@ bool MainWindow::Create() {
   totalPages_ = caption(design::kTotalPages);
   totalCount_ = caption(design::kTotalCount);
   OrderTabStops();
+  NameForScreenReaders();
 
   const int big = scale_(48);
   bigIcon_ = static_cast<HICON>(
@@ -380,6 +382,27 @@ void MainWindow::OrderTabStops() {
   }
 }
 
+void MainWindow::NameForScreenReaders() {
+  // A control with no text of its own is named by its window text, or by the label just before
+  // it in the z-order; neither is drawn, and the labels are no tab stops, so the Tab order stays.
+  for (const design::Control& control : design::kControls) {
+    const int logo = design::LogoIndex(control);
+    if (logo < 0) continue;
+    const std::string_view caption = TeamCatalogue()[static_cast<std::size_t>(logo)].caption.view();
+    SetWindowTextW(ControlHandle(control.name),
+                   Wide(Text(caption.substr(0, caption.find(" - ")))).c_str());
+  }
+  for (const design::Labelling& labelling : design::kLabellings) {
+    HWND label = ControlHandle(labelling.label);
+    HWND control = ControlHandle(labelling.control);
+    HWND before = GetWindow(control, GW_HWNDPREV);
+    if (before == label) continue;
+    SetWindowPos(label, before ? before : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  matchesBox_->NameAlso(list_->Handle());
+}
+
 HWND MainWindow::ControlHandle(std::string_view name) const {
   const int index = design::IndexOf(name);
   return index < 0 ? nullptr : handles_[static_cast<std::size_t>(index)];
@@ -413,6 +436,17 @@ void MainWindow::ShowCentred() {
 }
 
 bool MainWindow::PreTranslate(MSG& message) {
+  // The context-menu key and Shift+F10 on the list: what a right click does, on the selected
+  // row. Windows makes a WM_CONTEXTMENU of them in DefWindowProc (from the key's release and
+  // from Shift+F10's press), which wine does not reliably pass on to the window; taken here,
+  // before DefWindowProc sees them, they do the same on both and never twice.
+  const bool menuKey = message.message == WM_KEYUP && message.wParam == VK_APPS;
+  const bool shiftF10 = message.message == WM_SYSKEYDOWN && message.wParam == VK_F10 &&
+                        GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0;
+  if (list_ && message.hwnd == list_->Handle() && (menuKey || shiftF10)) {
+    Raise([](BrowserEvents& e) { e.MatchListRightClicked(); });
+    return true;
+  }
   return window_ && IsDialogMessageW(window_, &message);
 }
 

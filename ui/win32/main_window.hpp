@@ -64,6 +64,9 @@ class MainWindow : public MatchWindow {
   bool Create();
   HWND CreateControl(const design::Control& control, std::size_t index);
   void OrderTabStops();
+  // Names the logos, the lists and the totals as a screen reader reads them.
+  void NameForScreenReaders();
+
   // Runs a handler of the browser. A close request made while it runs (a query waiting for its
   // answer, or the message box after it) is carried out once it is over.
   template <typename F>

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,26 @@ TEST_F(EndToEnd, PagingPageSizeAndPageChoiceLoadWhatTheySay) {
   EXPECT_EQ(services.messages.size(), 1u);
 }
 
+TEST_F(EndToEnd, APageSizeBeforeAnyLogoShowsTheMatchesOfEveryTeamPaged) {
+  Choose("组合框_显示数量", 2);  // 20
+  EXPECT_EQ(TakeQueries(), (std::vector<std::string>{Query("", 1, 20)}));
+  EXPECT_TRUE(services.messages.empty());
+  ExpectSummary("", 1, 20);
+  ExpectRows("", 1, 20);
+  // Newest first, so the first page holds the newest match of every team before any older one.
+  std::set<std::string> teams;
+  for (int r = 0; r < window->MatchList().RowCount(); ++r) {
+    const std::string pairing = ToQt(window->MatchList().GetCell(r, 3)).toStdString();
+    teams.insert(pairing.substr(0, pairing.find(' ')));
+  }
+  EXPECT_EQ(teams.size(), 17u);
+
+  Choose("组合框_当前页", 1);
+  EXPECT_EQ(TakeQueries(), (std::vector<std::string>{Query("", 2, 20)}));
+  ExpectSummary("", 2, 20);
+  ExpectRows("", 2, 20);
+}
+
 TEST_F(EndToEnd, RightClickOpensExactlyTheVideoAddress) {
   PressLogo("we");
   const auto& matches = FakeLeagueMatches("12");
@@ -360,8 +381,8 @@ TEST_F(EndToEnd, NoDataAnswerEndsTheProcessWithZeroAfterItsMessage) {
         QTimer dismiss;
         QObject::connect(&dismiss, &QTimer::timeout, &DismissBoxes);
         dismiss.start(50);
-        // No logo pressed yet: the page-size list queries with an empty team, which the
-        // service does not know.
+        // A team the service does not know, asked for again by the page-size list.
+        SelectedTeamId() = Text("999");
         Choose("组合框_显示数量", 1);
         std::fprintf(stderr, "still running\n");
         std::_Exit(3);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -126,6 +128,36 @@ TEST(ShowMessageTest, AbsentOrEmptyTitleReadsInformationAndTheStyleChoosesTheIco
     EXPECT_EQ(shown.text, "数据匹配有误");
     EXPECT_EQ(shown.icon, c.icon) << c.style;
   }
+}
+
+// Qt's own texts follow the desktop's language: the box of a Chinese desktop reads 确定, and
+// is wide enough for its title beside the frame's buttons.
+TEST(ShowMessageTest, ChineseDesktopGetsQtsChineseButtonAndRoomForTheTitle) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+  const auto translations = InstallDesktopTranslations();
+  QLocale::setDefault(before);
+  ASSERT_TRUE(translations) << "no qtbase_zh_CN.qm (bash scripts/setup.sh installs it)";
+
+  QString button;
+  int boxWidth = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    button = box->button(QMessageBox::Ok)->text();
+    boxWidth = box->width();
+    const QString shots = QStringLiteral(KOVARRA_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    box->grab().save(shots + QStringLiteral("/message-zh_CN.png"));
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start(10);
+  QtPlatformServices().ShowMessage(Gbk("无数据"), kStylePlain, Gbk("温馨提示"));
+  EXPECT_EQ(button.toStdString(), "确定");
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  // A frame's icon and three buttons take some 100 pixels of the title bar.
+  EXPECT_GT(boxWidth, title.horizontalAdvance(QString::fromUtf8("温馨提示")) + 100);
 }
 
 }  // namespace

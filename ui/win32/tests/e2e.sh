@@ -2,8 +2,9 @@
 # kovarra.exe end to end under wine, in its own X server and wine prefix, against the Linux fake
 # league service: its CA goes into the prefix's root store; a logo press reaches the service and
 # fills the list, the next page and a page size ask for what they should, Esc ends with 0. A
-# second start picks a page size before any logo: the no-data answer's message, Return, exit
-# code 0. Prints each press's time from the press to the last row written, as the program
+# second start picks a page size before any logo: every team's matches fill the list. A third,
+# against the service knowing no matches: a logo press, the no-data answer's message, Return,
+# exit code 0. Prints each press's time from the press to the last row written, as the program
 # measures it.
 #   e2e.sh <wine prefix> <kovarra_e2e.exe> <trust_test_ca.exe> <fake_league_service> <port>
 #          <service directory> <screenshot directory>
@@ -53,17 +54,21 @@ start_xvfb "$work" || fail "Xvfb did not start"
 # One server, tied to this X server, for every wine run here; the cleanup ends it.
 wineserver -p30 2>/dev/null || true
 
+# start_service [OPTION…]: the service, logging into $log.
+start_service() {
+  "$service" --port "$port" --dir "$dir" "$@" >"$log" 2>&1 &
+  service_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^fake league service:' "$log" && break
+    kill -0 "$service_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q '^fake league service:' "$log" ||
+    fail "the service did not start on port $port (held by another program? configure with" \
+      "another -DKOVARRA_E2E_PORT)"
+}
 # The service first: its first start writes the CA that the prefix then trusts.
-"$service" --port "$port" --dir "$dir" >"$log" 2>&1 &
-service_pid=$!
-for _ in $(seq 100); do
-  grep -q '^fake league service:' "$log" && break
-  kill -0 "$service_pid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q '^fake league service:' "$log" ||
-  fail "the service did not start on port $port (held by another program? configure with" \
-    "another -DKOVARRA_E2E_PORT)"
+start_service
 echo "ca $dir/ca.pem" >"$work/trust.info"
 wine "$trust" "$work/trust.info" >"$work/trust.log" 2>&1 ||
   fail "the CA was not trusted: $(cat "$work/trust.log")"
@@ -167,15 +172,38 @@ grep '^press to rows:' "$work/program-run1.log" | sed 's/^/e2e: /'
 [ "$(grep -c '^press to rows:' "$work/program-run1.log")" -ge 1 ] ||
   fail "run1: the program printed no press time"
 
-# 2: a page size before any logo asks for no team: the no-data answer's message, Return, 0.
+# 2: a page size before any logo asks for no team: every team's matches, no message.
 start run2
 sleep 0.5
 before=$(queries)
 page_size Down
 query=$(wait_query "$before") || fail "run2: the page size asked nothing"
-grep -q 'p2=&' <<<"$query" || fail "run2: a team in the query $query"
+grep -q 'pagesize=10&p2=&' <<<"$query" || fail "run2: a team in the query $query"
+for _ in $(seq 20); do
+  sleep 0.25
+  import -window "$window" "$work/every-team.png" || fail "run2: no screenshot"
+  ink_after=$(rows_ink "$work/every-team.png")
+  awk -v a="$ink_after" 'BEGIN { exit !(a > 0.005) }' && break
+done
+awk -v a="$ink_after" 'BEGIN { exit !(a > 0.005) }' || fail "run2: the list did not fill"
+xdotool search --onlyvisible --name '^温馨提示$' >/dev/null 2>&1 && fail "run2: a message came up"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key Escape
+expect_end run2
+
+# 3: a league with no matches: a logo press, the no-data answer's message, Return, 0.
+kill "$service_pid" 2>/dev/null
+wait "$service_pid" 2>/dev/null
+start_service --empty
+start run3
+sleep 0.5
+for x in 160 300 440 580 720 860; do
+  before=$(queries)
+  click "$x" 83
+  wait_query "$before" >/dev/null && break
+done
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^温馨提示$' | head -n1)
-[ -n "$box" ] || fail "run2: no message for the no-data answer"
+[ -n "$box" ] || fail "run3: no message for the no-data answer"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
-expect_end run2
+expect_end run3

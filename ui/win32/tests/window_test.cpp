@@ -122,6 +122,34 @@ TEST_F(WindowTest, EveryControlReadsBackItsDesignedParentPlaceSizeAndCaption) {
   }
 }
 
+TEST_F(WindowTest, EveryControlAndBothPartsOfTheDropDownListsDrawInTheDialogFont) {
+  const auto fontOf = [](HWND control) {
+    return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  };
+  const HFONT dialog = fontOf(Control(design::kMatchList));
+  ASSERT_NE(dialog, nullptr);
+  for (const design::Control& control : design::kControls) {
+    // The strip and the logos are the window's own classes and show no text.
+    if (control.kind == design::Kind::Timer || control.kind == design::Kind::ShapeBox ||
+        control.kind == design::Kind::PictureBox) {
+      continue;
+    }
+    SCOPED_TRACE(control.name);
+    HWND handle = Control(control.name);
+    EXPECT_EQ(fontOf(handle), dialog);
+    if (control.kind != design::Kind::ComboBox) continue;
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(GetComboBoxInfo(handle, &parts));
+    ASSERT_NE(parts.hwndList, nullptr);
+    EXPECT_EQ(fontOf(parts.hwndList), dialog);
+    if (parts.hwndItem && parts.hwndItem != handle) {
+      EXPECT_EQ(fontOf(parts.hwndItem), dialog);
+    }
+  }
+  EXPECT_EQ(fontOf(ListView_GetHeader(Control(design::kMatchList))), dialog);
+}
+
 TEST_F(WindowTest, WindowHasItsTitleFixedFrameAndOuterSizeAndShowsCentred) {
   EXPECT_EQ(TextOf(window->Handle()), L"KovarraV2.0");
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window->Handle(), GWL_STYLE));
