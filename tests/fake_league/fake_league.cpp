@@ -224,6 +224,7 @@ bool FakeLeagueService::Start(const std::string& certPath, const std::string& ke
   if (!server->is_valid()) return false;
   // Stop waits for idle keep-alive connections; keep that wait short.
   server->set_keep_alive_timeout(1);
+  server->set_keep_alive_max_count(static_cast<std::size_t>(requestsPerConnection_));
   // Header and body go out in separate writes; without this, Nagle's algorithm holds the body
   // back until the client's delayed acknowledgement, some 40 ms per answer.
   server->set_tcp_nodelay(true);

@@ -54,6 +54,9 @@ class FakeLeagueService {
   void OnQuery(std::function<void(const std::string&)> callback) { onQuery_ = std::move(callback); }
   // A league with no matches at all: every query gets the no-data answer. Set before Start.
   void SetEmpty(bool empty) { empty_ = empty; }
+  // How many requests a kept connection serves before the service closes it (5 unless set).
+  // Set before Start.
+  void SetRequestsPerConnection(int count) { requestsPerConnection_ = count; }
   int Port() const { return port_; }
 
   // The query strings received so far, oldest first.
@@ -67,6 +70,7 @@ class FakeLeagueService {
   std::thread thread_;
   int port_ = 0;
   bool empty_ = false;
+  int requestsPerConnection_ = 5;
   mutable std::mutex mutex_;
   std::vector<std::string> queries_;
   std::function<void(const std::string&)> onQuery_;

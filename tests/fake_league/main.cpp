@@ -1,10 +1,12 @@
 // The fake league service on its own, to try the program offline:
-//   fake_league_service [--port 8443] [--dir fake_league_certs] [--empty]
+//   fake_league_service [--port 8443] [--dir fake_league_certs] [--empty] [--keep-alive N]
 // The first start writes a fresh CA and server certificate into the directory; later starts
 // reuse them, so a build pointed at the CA file (KOVARRA_EXTRA_CA) keeps working. It prints
 // its address once it listens, then each query it answers, and stops on SIGINT or SIGTERM.
-// With --empty it knows no matches at all and gives every query the no-data answer.
+// With --empty it knows no matches at all and gives every query the no-data answer. A kept
+// connection serves 5 requests, or N with --keep-alive N.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
   int port = 8443;
   fs::path dir = "fake_league_certs";
   bool empty = false;
+  int keepAlive = 5;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -41,8 +44,11 @@ int main(int argc, char** argv) {
       dir = argv[++i];
     } else if (arg == "--empty") {
       empty = true;
+    } else if (arg == "--keep-alive" && i + 1 < argc) {
+      keepAlive = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: %s [--port N] [--dir DIRECTORY] [--empty]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--port N] [--dir DIRECTORY] [--empty] [--keep-alive N]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -73,6 +79,7 @@ int main(int argc, char** argv) {
 
   kovarra::testing::FakeLeagueService service;
   service.SetEmpty(empty);
+  service.SetRequestsPerConnection(keepAlive);
   service.OnQuery([](const std::string& query) {
     std::printf("GET %s?%s\n", kovarra::testing::kMatchListPath, query.c_str());
     std::fflush(stdout);
