@@ -1,6 +1,9 @@
 #include "web/curl/curl_platform.hpp"
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <array>
@@ -103,21 +106,56 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return !in.bad();
 }
 
-// The extra CA is added to the system's trust, not put in its place: one in-memory bundle of
-// both, which curl reads instead of its default file (its default directory stays in use).
-std::string CaBundle(const std::string& extraCaFile) {
-  std::string extra;
-  if (extraCaFile.empty() || !ReadWholeFile(extraCaFile, extra)) return {};
-  std::string bundle;
-  Easy probe(curl_easy_init());
-  char* defaultFile = nullptr;
-  if (probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &defaultFile) == CURLE_OK &&
-      defaultFile) {
-    ReadWholeFile(defaultFile, bundle);
+// The trusted certificates, read once and shared by every connection: the system's bundle and
+// the extra CA beside it, not in its place. A new connection would otherwise read and parse the
+// whole bundle again (some 140 certificates): time, and memory the C library's heaps keep, that a
+// user pays each time the service closes a connection.
+class TrustStore {
+ public:
+  explicit TrustStore(const std::string& extraCaFile) {
+    std::string pem;
+    Easy probe(curl_easy_init());
+    char* defaultFile = nullptr;
+    if (probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &defaultFile) == CURLE_OK &&
+        defaultFile) {
+      ReadWholeFile(defaultFile, pem);
+    }
+    std::string extra;
+    if (!extraCaFile.empty() && ReadWholeFile(extraCaFile, extra)) pem += "\n" + extra;
+    if (pem.empty()) return;  // curl's own store then
+    store_ = X509_STORE_new();
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    STACK_OF(X509_INFO)* infos =
+        bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
+    for (int i = 0; infos && i < sk_X509_INFO_num(infos); ++i) {
+      if (X509* cert = sk_X509_INFO_value(infos, i)->x509) X509_STORE_add_cert(store_, cert);
+    }
+    sk_X509_INFO_pop_free(infos, X509_INFO_free);
+    BIO_free(bio);
+    // As curl sets up a store of its own.
+    X509_STORE_set_flags(store_, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
   }
-  if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
-  return bundle + extra;
-}
+  ~TrustStore() { X509_STORE_free(store_); }
+  TrustStore(const TrustStore&) = delete;
+  TrustStore& operator=(const TrustStore&) = delete;
+
+  // In place of curl's reading of its files.
+  void Use(CURL* e) {
+    if (!store_) return;
+    curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &TrustStore::Install);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, this);
+  }
+
+ private:
+  static CURLcode Install(CURL*, void* context, void* self) {
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(context), static_cast<TrustStore*>(self)->store_);
+    return CURLE_OK;
+  }
+
+  X509_STORE* store_ = nullptr;
+};
 
 // Where the callbacks of one transfer write, within the caps of the options.
 struct Sink {
@@ -213,12 +251,10 @@ void SetTimeouts(CURL* e, const HttpOptions& options) {
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
 }
 
-void SetTrust(CURL* e, const std::string& caBundle) {
+void SetTrust(CURL* e, TrustStore& trust) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (caBundle.empty()) return;
-  curl_blob blob{const_cast<char*>(caBundle.data()), caBundle.size(), CURL_BLOB_NOCOPY};
-  curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);  // the bundle outlives every handle
+  trust.Use(e);
 }
 
 void SetRedirects(CURL* e, std::uint32_t flags) {
@@ -273,10 +309,10 @@ bool HandOver(CURLcode rc, Response& out) {
 }  // namespace
 
 struct CurlPlatform::State {
-  explicit State(HttpOptions o) : options(std::move(o)), caBundle(CaBundle(options.extraCaFile)) {}
+  explicit State(HttpOptions o) : options(std::move(o)), trust(options.extraCaFile) {}
 
   HttpOptions options;
-  std::string caBundle;  // empty: curl's own trust store alone
+  TrustStore trust;
   Share withCookies{true};
   Share withoutCookies{false};
   HandleTable<Internet, Connection, Request> handles;
@@ -345,7 +381,7 @@ bool CurlPlatform::HttpSendRequest(InternetHandle request, const Text& headers, 
   CURL* e = easy.get();
   SetRequest(e, url, internet, lines, sink);
   SetTimeouts(e, state_->options);
-  SetTrust(e, state_->caBundle);
+  SetTrust(e, state_->trust);
   SetRedirects(e, sent.flags);
   SetRoute(e, internet, secure, cookies ? state_->withCookies : state_->withoutCookies, cookies);
   SetVerbAndBody(e, sent, body);
