@@ -14,9 +14,8 @@ require_tools bench-idle Xvfb xdotool g++ pkg-config
 
 work=$(mktemp -d)
 xvfb_pid=
-app_pid=
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  stop_program
   [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null || true; }
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -50,10 +49,8 @@ measure() {
   local name=$1 title=$2 wine=$3
   shift 4
   start_xvfb "$work" || { echo "bench-idle: Xvfb did not start"; exit 1; }
-  "$@" >"$work/$name.log" 2>&1 &
-  app_pid=$!
-  timeout 120 xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null ||
-    { echo "bench-idle: $name showed no window"; cat "$work/$name.log"; exit 1; }
+  start_program "$work/$name.log" "$@"
+  wait_window "$title" 120 >/dev/null || exit 1
   sleep 3  # start-up is over, the strip swings
   local pids=("$app_pid" "$xvfb_pid")
   [ "$wine" = wine ] && mapfile -t pids < <(wine_processes; echo "$xvfb_pid")
@@ -67,9 +64,9 @@ measure() {
     NR == FNR { b[$1] = $2; next } { t += $2 - b[$1] }
     END { printf "%s %.3f %.3f\n", name, 100 * t / hz / s, 100 * x / hz / s }' \
     "$work/before" "$work/after" >>"$work/results"
-  kill "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=
+  local pid=$app_pid
+  stop_program
+  wait "$pid" 2>/dev/null || true
   [ "$wine" = wine ] && { wineserver -k 2>/dev/null || true; }
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null || true

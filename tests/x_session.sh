@@ -45,3 +45,58 @@ prepare_wine_prefix() {
   fi
   exec 9>&-
 }
+
+# The program under test, for the scripts that start it, wait for its window and close it; each
+# sets `name` (its messages' prefix) and `work` (a folder of its own) first.
+#   start_program LOG COMMAND…   runs it in the background (app_pid), its output in LOG
+#   wait_window [TITLE] [SECONDS] prints the id of its visible window once it is up (title
+#                                 "KovarraV2.0" unless given, within 30 s unless given); fails,
+#                                 with the program's output, when it ends first or does not show
+#   close_with_esc WINDOW         presses Esc in the window, as the user does
+#   wait_end [SECONDS]            waits for it to end by itself (10 s unless given) and sets
+#                                 end_code; fails when it does not end
+#   stop_program                  ends it if it still runs (for the scripts' clean-up)
+start_program() {
+  app_log=$1
+  shift
+  "$@" >"$app_log" 2>&1 &
+  app_pid=$!
+}
+
+wait_window() {
+  local title=${1:-KovarraV2\\.0} seconds=${2:-30} found
+  for _ in $(seq $((seconds * 20))); do
+    found=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "$name: the window did not appear" >&2
+  cat "$app_log" >&2
+  return 1
+}
+
+close_with_esc() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Escape
+}
+
+wait_end() {
+  local seconds=${1:-10}
+  for _ in $(seq $((seconds * 10))); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    echo "$name: the program did not end"
+    return 1
+  fi
+  wait "$app_pid"
+  end_code=$?
+  app_pid=
+}
+
+stop_program() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+  app_pid=
+}

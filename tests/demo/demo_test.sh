@@ -12,6 +12,7 @@ demo=$source/build/demo
 program=$demo/ui/kovarra
 service=$demo/tests/fake_league/fake_league_service
 log=$demo/fake-league/service.log
+name="demo test"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 require_tools "demo test" Xvfb xdotool import convert setsid
@@ -40,8 +41,8 @@ export QT_QPA_PLATFORM=xcb
 # so that whatever it starts can be found afterwards. A command started with & ignores SIGINT;
 # from a terminal it would not, so the demo gets the default back.
 start_demo() {
-  setsid env --default-signal=INT bash "$source/scripts/demo.sh" >"$work/$1.log" 2>&1 &
-  demo_pid=$!
+  start_program "$work/$1.log" setsid env --default-signal=INT bash "$source/scripts/demo.sh"
+  demo_pid=$app_pid
 }
 session_processes() {
   local stat rest fields
@@ -52,31 +53,15 @@ session_processes() {
     [ "${fields[3]}" = "$1" ] && echo "${stat//[!0-9]/}"
   done
 }
-# Prints the demo's window once it is up, waiting as long as the demo runs (the first run
-# builds); fails when the demo ends first.
-wait_window() {
-  local window
-  while kill -0 "$demo_pid" 2>/dev/null; do
-    window=$(xdotool search --onlyvisible --name '^KovarraV2\.0$' 2>/dev/null | head -n1)
-    if [ -n "$window" ]; then
-      echo "$window"
-      return 0
-    fi
-    sleep 1
-  done
-  return 1
+# The demo's window, waited for as long as a first build may take (it builds what is missing).
+wait_demo_window() {
+  wait_window 'KovarraV2\.0' 900
 }
 # Waits for the demo to end; its exit code must be $2. Then nothing of it may be left.
 expect_end() {
-  local code
-  for _ in $(seq 150); do
-    kill -0 "$demo_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$demo_pid" 2>/dev/null && fail "$1: the demo did not end"
-  wait "$demo_pid"
-  code=$?
-  local sid=$demo_pid
+  local code sid=$demo_pid
+  wait_end 15 || fail "$1: the demo did not end"
+  code=$end_code
   demo_pid=
   [ "$code" -eq "$2" ] || fail "$1: the demo ended with $code, expected $2"
   # The service stops within its keep-alive wait of a second.
@@ -97,7 +82,7 @@ rows_ink() {
 
 # 1: builds if needed, press a logo, rows, Esc.
 start_demo run1
-window=$(wait_window) || fail "run1: the demo ended before its window appeared"
+window=$(wait_demo_window) || fail "run1: the demo ended before its window appeared"
 sleep 1
 import -window "$window" "$work/before.png" || fail "run1: no screenshot"
 # The strip moves on by itself and a press may fall between two logos: try along the strip.
@@ -114,14 +99,13 @@ after=$(rows_ink "$shots/demo-matches.png")
 echo "demo test: dark share of the rows $before before the press, $after after"
 awk -v b="$before" -v a="$after" 'BEGIN { exit !(b < 0.002 && a > 0.01) }' ||
   fail "run1: the list did not fill (see $shots/demo-matches.png)"
-xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key Escape
+close_with_esc "$window"
 expect_end run1 0
 built=$(stat -c %Y "$program" "$service")
 
 # 2: nothing to build; a page size before any logo asks for no team: every team's matches.
 start_demo run2
-window=$(wait_window) || fail "run2: the demo ended before its window appeared"
+window=$(wait_demo_window) || fail "run2: the demo ended before its window appeared"
 grep -q 'no work to do' "$work/run2.log" || fail "run2: the build was not reused"
 [ "$(stat -c %Y "$program" "$service")" = "$built" ] || fail "run2: the program was rebuilt"
 xdotool mousemove --window "$window" 565 585 click 1
@@ -144,12 +128,11 @@ echo "demo test: dark share of the rows $after with no team chosen"
 awk -v a="$after" 'BEGIN { exit !(a > 0.01) }' ||
   fail "run2: the list did not fill (see $shots/demo-every-team.png)"
 xdotool search --onlyvisible --name '^温馨提示$' >/dev/null 2>&1 && fail "run2: a message came up"
-xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key Escape
+close_with_esc "$window"
 expect_end run2 0
 
 # 3: interrupted like Ctrl+C in its terminal: the signal goes to the whole process group.
 start_demo run3
-wait_window >/dev/null || fail "run3: the demo ended before its window appeared"
+wait_demo_window >/dev/null || fail "run3: the demo ended before its window appeared"
 kill -INT -- "-$demo_pid"
 expect_end run3 130

@@ -9,36 +9,29 @@ service=$2
 certs=$3
 port=$4
 shot=$5
+name=screenshot
 
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "screenshot: $tool is not installed"; exit 77; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+require_tools screenshot Xvfb xdotool import
 
 work=$(mktemp -d)
-pids=()
+xvfb_pid=
+service_pid=
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  stop_program
+  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 "$service" --port "$port" --dir "$certs" >"$work/service.log" 2>&1 &
-pids+=($!)
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "screenshot: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+service_pid=$!
+start_xvfb "$work" || { echo "screenshot: Xvfb did not start"; exit 1; }
 export QT_QPA_PLATFORM=xcb
 
-"$program" >"$work/program.log" 2>&1 &
-pids+=($!)
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^KovarraV2\.0$' | head -n1)
-[ -n "$window" ] || { echo "screenshot: no window"; cat "$work/program.log"; exit 1; }
+start_program "$work/program.log" "$program"
+window=$(wait_window) || exit 1
 
 # A logo near the left of the strip, then 20 a page from the page-size list (527, 409 in the
 # match group box at 7, 166): open it, step down twice, accept.

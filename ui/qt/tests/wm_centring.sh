@@ -5,6 +5,7 @@
 #   wm_centring.sh <path of kovarra>
 set -u
 program=$1
+name=wm_centring
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/x_session.sh"
 require_tools wm_centring Xvfb openbox xdotool xprop xwininfo
@@ -12,9 +13,8 @@ require_tools wm_centring Xvfb openbox xdotool xprop xwininfo
 work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
-app_pid=
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  stop_program
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
@@ -34,12 +34,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-"$program" >"$work/program.log" 2>&1 &
-app_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^KovarraV2\.0$' | head -n1)
-if [ -z "$window" ]; then
-  echo "wm_centring: the window did not appear"; cat "$work/program.log"; exit 1
-fi
+start_program "$work/program.log" "$program"
+window=$(wait_window) || exit 1
 
 # The client's place on the screen, and the frame's margins as the window manager gives them.
 client() {

@@ -28,9 +28,9 @@ work=$(mktemp -d)
 log=$work/service.log
 xvfb_pid=
 service_pid=
-app_pid=
+name=e2e
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  stop_program
   [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null
   # The prefix is this test's own: its server goes with the test, so that no later start meets
   # one still tied to this test's X server.
@@ -75,32 +75,13 @@ wine "$trust" "$work/trust.info" >"$work/trust.log" 2>&1 ||
 
 # start <name>: the program, its window's id in $window.
 start() {
-  wine "$program" >"$work/program-$1.log" 2>&1 &
-  app_pid=$!
-  window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^KovarraV2\.0$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "$1: the window did not appear"
-  wait "$app_pid"
-  local code=$?
-  app_pid=
-  fail "$1: the program ended with $code before its window appeared"
+  start_program "$work/program-$1.log" wine "$program"
+  window=$(wait_window) || fail "$1: the window did not appear"
 }
 # expect_end <name>: the program ends by itself with exit code 0.
 expect_end() {
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "$1: the program did not end"
-  wait "$app_pid"
-  local code=$?
-  app_pid=
-  [ "$code" -eq 0 ] || fail "$1: exit code $code, expected 0"
+  wait_end || fail "$1: the program did not end"
+  [ "$end_code" -eq 0 ] || fail "$1: exit code $end_code, expected 0"
   echo "e2e: $1 ended with exit code 0"
 }
 queries() { grep -c '^GET ' "$log"; }

@@ -25,11 +25,11 @@ key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
 comment_en="Recent matches of the LPL teams and their videos"
 comment_zh="LPL 战队的近期比赛和比赛视频"
 
+name=installer
 work=$(mktemp -d)
 xvfb_pid=
-app_pid=
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  stop_program
   wineserver -k 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
@@ -180,16 +180,8 @@ fi
 echo "installer: installed into $install_dir"
 
 # The program the shortcut starts: window shown, Esc, exit code 0.
-wine "$shortcut_target" >"$work/program.log" 2>&1 &
-app_pid=$!
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name "^KovarraV2\\.0\$" 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$window" ] || { cat "$work/program.log"; fail "the installed program showed no window"; }
+start_program "$work/program.log" wine "$shortcut_target"
+window=$(wait_window) || fail "the installed program showed no window"
 
 # An uninstall while the program runs gives up and takes nothing away. Its copy in the temp
 # folder and the command prompt that removes that are waited for by name.
@@ -206,17 +198,10 @@ expect "DisplayName after the uninstall while the program ran" "${reg_values[Dis
   "$product"
 echo "installer: an uninstall while the program ran took nothing away"
 
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "Esc did not close the installed program"
-wait "$app_pid"
-code=$?
-app_pid=
-[ "$code" -eq 0 ] || { cat "$work/program.log"; fail "the installed program ended with exit code $code"; }
+close_with_esc "$window"
+wait_end || fail "Esc did not close the installed program"
+[ "$end_code" -eq 0 ] ||
+  { cat "$work/program.log"; fail "the installed program ended with exit code $end_code"; }
 echo "installer: the installed program showed its window and ended on Esc with exit code 0"
 
 # The silent uninstall (the key's QuietUninstallString). The uninstaller starts a copy of itself
