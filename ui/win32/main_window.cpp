@@ -8,6 +8,7 @@
 
 #include "core/codepage.hpp"
 #include "matches/browser.hpp"
+#include "ui/win32/logo_accessible.hpp"
 #include "ui/win32/wide_text.hpp"
 
 namespace kovarra::win32 {
@@ -20,6 +21,8 @@ constexpr wchar_t kPictureClass[] = L"KovarraPicture";
 // Posted by a drop-down list to the window once the user's pick is in place.
 constexpr UINT kPickAccepted = WM_APP + 1;
 constexpr UINT kReleaseRedraws = WM_APP + 2;
+// Posted to a logo that a screen reader presses.
+constexpr UINT kLogoPress = WM_APP + 3;
 // Control ids: clear of IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc.
 constexpr int kFirstId = 100;
 // The design's pixel size of the dialog font.
@@ -604,6 +607,17 @@ LRESULT CALLBACK MainWindow::PictureProc(HWND window, UINT message, WPARAM wPara
       self->LogoPressed(design::LogoIndex(design::kControls[static_cast<std::size_t>(index)]),
                         lParam, wParam);
       break;
+    case WM_GETOBJECT:
+      if (const LRESULT object = LogoObject(window, wParam, lParam, kLogoPress)) return object;
+      break;
+    case kLogoPress: {
+      // A left press at the middle of the logo, with no key held.
+      RECT client{};
+      GetClientRect(window, &client);
+      self->LogoPressed(design::LogoIndex(design::kControls[static_cast<std::size_t>(index)]),
+                        MAKELPARAM(client.right / 2, client.bottom / 2), 0);
+      return 0;
+    }
     default:
       break;
   }

@@ -1,5 +1,6 @@
 // What a screen reader reads of the window through MSAA: the standard proxies that
-// AccessibleObjectFromWindow gives for the controls, under wine as far as wine has them.
+// AccessibleObjectFromWindow gives for the controls, and the logos' own push buttons, under wine
+// as far as wine has them.
 
 #include "ui/win32/main_window.hpp"
 
@@ -8,8 +9,10 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/codepage.hpp"
+#include "matches/ports.hpp"
 #include "ui/design.hpp"
 #include "ui/win32/wide_text.hpp"
 
@@ -20,26 +23,61 @@ bool UnderWine() {
   return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
-std::wstring AccessibleName(HWND control) {
+IAccessible* AccessibleObject(HWND control) {
   IAccessible* object = nullptr;
   // Through __uuidof: mingw's import library gives IID_IAccessible as the address of a thunk.
   if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
                                         __uuidof(IAccessible),
-                                        reinterpret_cast<void**>(&object))) ||
-      !object) {
-    return L"(no accessible object)";
+                                        reinterpret_cast<void**>(&object)))) {
+    return nullptr;
   }
+  return object;
+}
+
+VARIANT Self() {
   VARIANT self;
   VariantInit(&self);
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
-  BSTR name = nullptr;
-  const HRESULT read = object->get_accName(self, &name);
-  std::wstring text = SUCCEEDED(read) && name ? std::wstring(name, SysStringLen(name)) : L"";
-  SysFreeString(name);
-  object->Release();
-  return text;
+  return self;
 }
+
+// A text property of the object itself, "(failed)" when the object does not give it.
+template <typename Getter>
+std::wstring Read(IAccessible* object, Getter get) {
+  BSTR text = nullptr;
+  if (FAILED((object->*get)(Self(), &text))) return L"(failed)";
+  std::wstring read = text ? std::wstring(text, SysStringLen(text)) : L"";
+  SysFreeString(text);
+  return read;
+}
+
+std::wstring AccessibleName(HWND control) {
+  IAccessible* object = AccessibleObject(control);
+  if (!object) return L"(no accessible object)";
+  std::wstring name = Read(object, &IAccessible::get_accName);
+  object->Release();
+  return name == L"(failed)" ? L"" : name;
+}
+
+constexpr std::array<const char*, 17> kTeams = {"BLG", "EDG", "FPX", "IG",  "JDG", "LGD",
+                                                "LNG", "OMG", "RA",  "RNG", "RW",  "SN",
+                                                "TES", "TT",  "UP",  "V5",  "WE"};
+constexpr std::array<const char*, 17> kLogos = {"blg", "edg", "fpx", "ig",  "jdg", "lgd",
+                                                "lng", "omg", "ra",  "rng", "rw",  "sn",
+                                                "tes", "tt",  "up",  "v5",  "we"};
+
+struct RecordingBrowser : BrowserEvents {
+  std::vector<std::string> log;
+  void LogoPressed(int logo, int, int, int) override {
+    log.push_back("logo " + std::to_string(logo));
+  }
+  void PreviousPageClicked() override { log.push_back("previous"); }
+  void NextPageClicked() override { log.push_back("next"); }
+  void PageSizeSelected() override { log.push_back("size"); }
+  void PageSelected() override { log.push_back("page"); }
+  void MatchListRightClicked() override { log.push_back("right"); }
+};
 
 class AccessibilityTest : public testing::Test {
  protected:
@@ -56,12 +94,6 @@ class AccessibilityTest : public testing::Test {
 };
 
 TEST_F(AccessibilityTest, LogosAreNamedByTheirTeamsAndTheReportListByItsGroupsCaption) {
-  constexpr std::array<const char*, 17> kTeams = {"BLG", "EDG", "FPX", "IG",  "JDG", "LGD",
-                                                  "LNG", "OMG", "RA",  "RNG", "RW",  "SN",
-                                                  "TES", "TT",  "UP",  "V5",  "WE"};
-  constexpr std::array<const char*, 17> kLogos = {"blg", "edg", "fpx", "ig",  "jdg", "lgd",
-                                                  "lng", "omg", "ra",  "rng", "rw",  "sn",
-                                                  "tes", "tt",  "up",  "v5",  "we"};
   for (std::size_t i = 0; i < kTeams.size(); ++i) {
     const std::string name = std::string("图片框_") + kLogos[i];
     EXPECT_EQ(AccessibleName(window->ControlHandle(name)), WideDesign(kTeams[i])) << name;
@@ -107,6 +139,48 @@ TEST_F(AccessibilityTest, ListsAndTotalsHaveTheirLabelsRightBeforeThemWithTheTab
               window->ControlHandle(stops[(i + 1) % stops.size()]->name))
         << i;
   }
+}
+
+TEST_F(AccessibilityTest, EachLogoIsAPushButtonThatAScreenReaderCanPress) {
+  RecordingBrowser browser;
+  window->SetBrowserEvents(&browser);
+  for (std::size_t i = 0; i < kLogos.size(); ++i) {
+    const std::string name = std::string("图片框_") + kLogos[i];
+    SCOPED_TRACE(name);
+    HWND logo = window->ControlHandle(name);
+    IAccessible* object = AccessibleObject(logo);
+    ASSERT_TRUE(object);
+    VARIANT role;
+    VariantInit(&role);
+    EXPECT_TRUE(SUCCEEDED(object->get_accRole(Self(), &role)));
+    EXPECT_EQ(role.vt, VT_I4);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_EQ(Read(object, &IAccessible::get_accName), WideDesign(kTeams[i]));
+    EXPECT_EQ(Read(object, &IAccessible::get_accDefaultAction), L"Press");
+
+    // Place and window come from the system's own object for the logo: a client object is
+    // placed at the client area, inside the logo's border.
+    long left = 0, top = 0, width = 0, height = 0;
+    EXPECT_TRUE(SUCCEEDED(object->accLocation(&left, &top, &width, &height, Self())));
+    RECT client{};
+    GetClientRect(logo, &client);
+    MapWindowPoints(logo, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_EQ((std::array<long, 4>{left, top, left + width, top + height}),
+              (std::array<long, 4>{client.left, client.top, client.right, client.bottom}));
+    HWND found = nullptr;
+    EXPECT_TRUE(SUCCEEDED(WindowFromAccessibleObject(object, &found)));
+    EXPECT_EQ(found, logo);
+
+    // Pressed from the message loop, after the screen reader's call has returned.
+    browser.log.clear();
+    EXPECT_TRUE(SUCCEEDED(object->accDoDefaultAction(Self())));
+    EXPECT_TRUE(browser.log.empty());
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    EXPECT_EQ(browser.log, std::vector<std::string>{"logo " + std::to_string(i)});
+    object->Release();
+  }
+  window->SetBrowserEvents(nullptr);
 }
 
 }  // namespace
