@@ -20,6 +20,7 @@
 
 #include "core/codepage.hpp"
 #include "ui/qt/qt_text.hpp"
+#include "ui/tests/recording_browser.hpp"
 
 namespace kovarra {
 namespace {
@@ -35,22 +36,6 @@ constexpr std::array<const char*, kLogoCount> kLogoNames = {
 QString U(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
-
-struct RecordingBrowser : BrowserEvents {
-  std::vector<std::string> log;
-  ReportList* list = nullptr;
-  void LogoPressed(int logo, int x, int y, int keys) override {
-    log.push_back("logo " + std::to_string(logo) + " " + std::to_string(x) + "," +
-                  std::to_string(y) + " " + std::to_string(keys));
-  }
-  void PreviousPageClicked() override { log.push_back("previous"); }
-  void NextPageClicked() override { log.push_back("next"); }
-  void PageSizeSelected() override { log.push_back("size"); }
-  void PageSelected() override { log.push_back("page"); }
-  void MatchListRightClicked() override {
-    log.push_back("right " + std::to_string(list ? list->SelectedRow() : -2));
-  }
-};
 
 class WindowTest : public testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "core/codepage.hpp"
 #include "matches/ports.hpp"
 #include "ui/design.hpp"
+#include "ui/tests/recording_browser.hpp"
 #include "ui/win32/wide_text.hpp"
 
 namespace kovarra::win32 {
@@ -66,18 +67,6 @@ constexpr std::array<const char*, 17> kTeams = {"BLG", "EDG", "FPX", "IG",  "JDG
 constexpr std::array<const char*, 17> kLogos = {"blg", "edg", "fpx", "ig",  "jdg", "lgd",
                                                 "lng", "omg", "ra",  "rng", "rw",  "sn",
                                                 "tes", "tt",  "up",  "v5",  "we"};
-
-struct RecordingBrowser : BrowserEvents {
-  std::vector<std::string> log;
-  void LogoPressed(int logo, int, int, int) override {
-    log.push_back("logo " + std::to_string(logo));
-  }
-  void PreviousPageClicked() override { log.push_back("previous"); }
-  void NextPageClicked() override { log.push_back("next"); }
-  void PageSizeSelected() override { log.push_back("size"); }
-  void PageSelected() override { log.push_back("page"); }
-  void MatchListRightClicked() override { log.push_back("right"); }
-};
 
 class AccessibilityTest : public testing::Test {
  protected:
@@ -177,7 +166,8 @@ TEST_F(AccessibilityTest, EachLogoIsAPushButtonThatAScreenReaderCanPress) {
     EXPECT_TRUE(browser.log.empty());
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    EXPECT_EQ(browser.log, std::vector<std::string>{"logo " + std::to_string(i)});
+    ASSERT_EQ(browser.log.size(), 1u);
+    EXPECT_EQ(browser.log[0].rfind("logo " + std::to_string(i) + " ", 0), 0u) << browser.log[0];
     object->Release();
   }
   window->SetBrowserEvents(nullptr);

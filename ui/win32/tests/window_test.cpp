@@ -9,26 +9,11 @@
 
 #include "core/codepage.hpp"
 #include "ui/design.hpp"
+#include "ui/tests/recording_browser.hpp"
 #include "ui/win32/wide_text.hpp"
 
 namespace kovarra::win32 {
 namespace {
-
-struct RecordingBrowser : BrowserEvents {
-  std::vector<std::string> log;
-  ReportList* list = nullptr;
-  void LogoPressed(int logo, int x, int y, int keys) override {
-    log.push_back("logo " + std::to_string(logo) + " " + std::to_string(x) + "," +
-                  std::to_string(y) + " " + std::to_string(keys));
-  }
-  void PreviousPageClicked() override { log.push_back("previous"); }
-  void NextPageClicked() override { log.push_back("next"); }
-  void PageSizeSelected() override { log.push_back("size"); }
-  void PageSelected() override { log.push_back("page"); }
-  void MatchListRightClicked() override {
-    log.push_back("right " + std::to_string(list ? list->SelectedRow() : -2));
-  }
-};
 
 std::wstring TextOf(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
