@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -106,10 +107,10 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return !in.bad();
 }
 
-// The trusted certificates, read once and shared by every connection: the system's bundle and
-// the extra CA beside it, not in its place. A new connection would otherwise read and parse the
-// whole bundle again (some 140 certificates): time, and memory the C library's heaps keep, that a
-// user pays each time the service closes a connection.
+// The trusted certificates, read once for the process and shared by every connection: the
+// system's bundle and the extra CA beside it, not in its place. A new connection would otherwise
+// read and parse the whole bundle again (some 140 certificates): time, and memory the C library's
+// heaps keep, that a user pays each time the service closes a connection.
 class TrustStore {
  public:
   explicit TrustStore(const std::string& extraCaFile) {
@@ -156,6 +157,17 @@ class TrustStore {
 
   X509_STORE* store_ = nullptr;
 };
+
+// Made at the first request that needs it, not at start-up, and never destroyed: a fetch given
+// up may still use it while the program ends.
+TrustStore& SharedTrust(const std::string& extraCaFile) {
+  static std::mutex mutex;
+  static auto* stores = new std::map<std::string, std::unique_ptr<TrustStore>>;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& store = (*stores)[extraCaFile];
+  if (!store) store = std::make_unique<TrustStore>(extraCaFile);
+  return *store;
+}
 
 // Where the callbacks of one transfer write, within the caps of the options.
 struct Sink {
@@ -309,10 +321,9 @@ bool HandOver(CURLcode rc, Response& out) {
 }  // namespace
 
 struct CurlPlatform::State {
-  explicit State(HttpOptions o) : options(std::move(o)), trust(options.extraCaFile) {}
+  explicit State(HttpOptions o) : options(std::move(o)) {}
 
   HttpOptions options;
-  TrustStore trust;
   Share withCookies{true};
   Share withoutCookies{false};
   HandleTable<Internet, Connection, Request> handles;
@@ -381,7 +392,7 @@ bool CurlPlatform::HttpSendRequest(InternetHandle request, const Text& headers, 
   CURL* e = easy.get();
   SetRequest(e, url, internet, lines, sink);
   SetTimeouts(e, state_->options);
-  SetTrust(e, state_->trust);
+  SetTrust(e, SharedTrust(state_->options.extraCaFile));
   SetRedirects(e, sent.flags);
   SetRoute(e, internet, secure, cookies ? state_->withCookies : state_->withoutCookies, cookies);
   SetVerbAndBody(e, sent, body);
