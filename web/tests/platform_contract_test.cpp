@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/codepage.hpp"
 #include "platform_under_test.hpp"
@@ -422,13 +423,15 @@ TYPED_TEST(PlatformContract, EveryWaitEndsWithinItsBound) {
     milliseconds atMost;
     char fill;  // what the answer is made of, when some came; 0: nothing comes
   };
-  const Case cases[] = {
-      {"a handshake never answered", peer::SecureUrl("never-accepts", "/"), connect,
-       (Traits::kConnectBoundCoversHandshake ? connect : connect + stall + tick) + margin, 0},
+  std::vector<Case> cases = {
       {"a request never answered", peer::Url("raw", "/silent"), stall, stall + tick + margin, 0},
       {"TLS done, then no answer", peer::SecureUrl("silent", "/"), stall, stall + tick + margin, 0},
       {"a megabyte, then silence", peer::Url("raw", "/stall"), stall, afterBurst + margin, 'y'},
   };
+  if (Traits::kBoundsTheHandshake) {
+    cases.push_back({"a handshake never answered", peer::SecureUrl("never-accepts", "/"), connect,
+                     connect + margin, 0});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TypeParam platform(options);
@@ -457,7 +460,7 @@ TYPED_TEST(PlatformContract, ATrickleEndsAtTheTotalBound) {
   using Traits = typename TestFixture::Traits;
   if (!Traits::kHasTotalBound) {
     GTEST_SKIP() << "no whole-transfer bound: the caller gives the request up, as "
-                    "ATrickleIsGivenUpByClosingItsHandlesFromOutside checks";
+                    "AnEndlessWaitIsGivenUpByClosingItsHandlesFromOutside checks";
   }
   const HttpOptions options = this->Quick();
   const milliseconds total(options.totalTimeoutMs);
@@ -470,22 +473,27 @@ TYPED_TEST(PlatformContract, ATrickleEndsAtTheTotalBound) {
 }
 
 // The caller gives a request up by closing its handles from another thread: the close returns at
-// once and the request's later calls fail (the window's bounded wait rests on this). WinInet
-// documents that the close also ends a call waiting on the handles; wine's read goes on until the
-// server stops, and libcurl's transfer until its own bound, so the waiting call is left alone.
-TYPED_TEST(PlatformContract, ATrickleIsGivenUpByClosingItsHandlesFromOutside) {
-  auto shared = std::make_shared<TypeParam>(this->Quick());
-  auto request = std::make_shared<CancellablePlatform>(shared);
-  auto done = std::make_shared<std::promise<Text>>();
-  std::future<Text> answer = done->get_future();
-  std::thread([request, done] {
-    done->set_value(WebRequest(Text(peer::Url("raw", "/trickle")), 0, *request));
-  }).detach();
-  EXPECT_EQ(answer.wait_for(milliseconds(1500)), std::future_status::timeout);
-  const auto cancelled = Clock::now();
-  request->Cancel();
-  EXPECT_LT(Clock::now() - cancelled, std::chrono::seconds(1));
-  EXPECT_EQ(request->InternetOpen("agent", INTERNET_OPEN_TYPE_DIRECT, {}, {}, 0), 0u);
+// once and the request's later calls fail (the window's bounded wait rests on this), for a trickle
+// that no stall bound ends and for a handshake that wine never bounds. WinInet documents that the
+// close also ends a call waiting on the handles; wine's goes on waiting, and libcurl's transfer
+// runs to its own bound, so the waiting call is left to end when it will.
+TYPED_TEST(PlatformContract, AnEndlessWaitIsGivenUpByClosingItsHandlesFromOutside) {
+  const std::string urls[] = {peer::Url("raw", "/trickle"), peer::SecureUrl("never-accepts", "/")};
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url);
+    auto shared = std::make_shared<TypeParam>(this->Quick());
+    auto request = std::make_shared<CancellablePlatform>(shared);
+    auto done = std::make_shared<std::promise<Text>>();
+    std::future<Text> answer = done->get_future();
+    std::thread([request, done, url] {
+      done->set_value(WebRequest(Text(url), 0, *request));
+    }).detach();
+    EXPECT_EQ(answer.wait_for(milliseconds(1500)), std::future_status::timeout);
+    const auto cancelled = Clock::now();
+    request->Cancel();
+    EXPECT_LT(Clock::now() - cancelled, std::chrono::seconds(1));
+    EXPECT_EQ(request->InternetOpen("agent", INTERNET_OPEN_TYPE_DIRECT, {}, {}, 0), 0u);
+  }
 }
 
 TYPED_TEST(PlatformContract, TrustDecidesTheAnswer) {

@@ -16,8 +16,8 @@ struct PlatformTraits;
 //                                  the caller gives the request up (CancellablePlatform)
 //   kStallCountsFromLastByte       stallTimeoutMs counts from the last byte; otherwise it is a
 //                                  rate over a window of seconds, which a burst keeps satisfied
-//   kConnectBoundCoversHandshake   connectTimeoutMs also bounds the TLS handshake; otherwise
-//                                  the stall bound does
+//   kBoundsTheHandshake            connectTimeoutMs also bounds a TLS handshake; otherwise
+//                                  one that never completes is given up by the caller
 //   kTrustsCertificateForIpAddress a certificate naming 127.0.0.1 is good for https://127.0.0.1
 //   kFollowsHttpsToHttp            a redirect from https to http is followed
 //   kProxyServesHttpOnly           an "http=" proxy list leaves https addresses direct

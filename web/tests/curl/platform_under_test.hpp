@@ -20,7 +20,7 @@ struct PlatformTraits<CurlPlatform> {
   static constexpr bool kHasTotalBound = true;
   // libcurl's low-speed rule: under a byte a second over the stall time, in whole seconds.
   static constexpr bool kStallCountsFromLastByte = false;
-  static constexpr bool kConnectBoundCoversHandshake = true;
+  static constexpr bool kBoundsTheHandshake = true;
   static constexpr bool kTrustsCertificateForIpAddress = true;
   static constexpr bool kFollowsHttpsToHttp = false;  // as WinInet documents
   static constexpr bool kProxyServesHttpOnly = true;

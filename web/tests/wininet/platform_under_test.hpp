@@ -18,7 +18,9 @@ struct PlatformTraits<WinInetPlatform> {
   // WinInet bounds the connection and each wait for a byte, never a whole transfer.
   static constexpr bool kHasTotalBound = false;
   static constexpr bool kStallCountsFromLastByte = true;
-  static constexpr bool kConnectBoundCoversHandshake = false;
+  // Wine's waits on a TLS handshake that never completes without end (five minutes and more
+  // here): neither its connect nor its receive time-out applies there.
+  static constexpr bool kBoundsTheHandshake = false;
   // Wine's TLS checks the certificate's host names only.
   static constexpr bool kTrustsCertificateForIpAddress = false;
   // WinInet documents that a redirect from https to http is refused without
