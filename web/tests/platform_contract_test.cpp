@@ -102,6 +102,8 @@ TYPED_TEST(PlatformContract, HeaderTextAsSent) {
   EXPECT_THAT(sent, HasSubstr("\r\nX-First: 1\r\nReferer: " + post.url.str() + "\r\n"));
   EXPECT_THAT(sent, HasSubstr("\r\nAccept-Language: zh-cn\r\n"));
   EXPECT_THAT(sent, HasSubstr("\r\nUser-Agent: " + DefaultUserAgent().str() + "\r\n"));
+  EXPECT_THAT(sent, HasSubstr("\r\nHost: 127.0.0.1:"));
+  EXPECT_THAT(sent, Not(HasSubstr("Accept-Encoding")));
   EXPECT_THAT(sent, Not(HasSubstr("Expect:")));
   EXPECT_EQ(sent.find("\r\n\r\n"), sent.size() - 4 - 3) << sent;  // one header block, the body
   EXPECT_THAT(sent, HasSubstr("\r\nContent-Length: 3\r\n"));
@@ -197,7 +199,7 @@ TYPED_TEST(PlatformContract, QueryAndReadFollowTheContract) {
   InternetHandle net = p.InternetOpen("agent", INTERNET_OPEN_TYPE_DIRECT, {}, {}, 0);
   InternetHandle con =
       p.InternetConnect(net, "127.0.0.1", peer::Port("raw"), INTERNET_SERVICE_HTTP, 0);
-  InternetHandle req = p.HttpOpenRequest(con, "GET", "/fixed", "HTTP/1.1", 0);
+  InternetHandle req = p.HttpOpenRequest(con, "GET", "/echo", "HTTP/1.1", 0);
   ASSERT_NE(req, 0u);
   // Single values that would change the request's meaning are refused, as a bad host is.
   EXPECT_EQ(p.InternetConnect(net, "bad/host", 80, INTERNET_SERVICE_HTTP, 0), 0u);
@@ -223,7 +225,7 @@ TYPED_TEST(PlatformContract, QueryAndReadFollowTheContract) {
   EXPECT_EQ(headers.back(), '\0');
   headers.pop_back();
   EXPECT_THAT(headers, StartsWith("HTTP/1.1 200 OK\r\n"));
-  EXPECT_THAT(headers, HasSubstr("\r\nX-A: 1\r\n"));
+  EXPECT_THAT(headers, HasSubstr("\r\nContent-Length: "));
   EXPECT_EQ(headers.substr(headers.size() - 2), "\r\n");
 
   unsigned char buffer[1024];
@@ -232,7 +234,8 @@ TYPED_TEST(PlatformContract, QueryAndReadFollowTheContract) {
   while (p.InternetReadFile(req, buffer, sizeof buffer, got) && got) {
     body.append(reinterpret_cast<char*>(buffer), got);
   }
-  EXPECT_EQ(body, std::string(3000, 'z'));
+  EXPECT_THAT(body, StartsWith("GET /echo HTTP/1.1\r\n"));  // the request, as it came
+  EXPECT_THAT(body, HasSubstr("\r\nUser-Agent: agent\r\n"));
 
   // Closing the Internet handle takes its connection and request along.
   EXPECT_TRUE(p.InternetCloseHandle(net));
@@ -248,8 +251,12 @@ TYPED_TEST(PlatformContract, CookiesKeptOnlyWithoutNoCookies) {
   TypeParam platform(this->Quick());
   EXPECT_EQ(WebRequest(Text(peer::Url("http", "/set-cookie?name=" + name)), 0, platform),
             Text("set"));
-  EXPECT_THAT(WebRequest(Text(peer::Url("http", "/cookie")), 0, platform).str(),
-              HasSubstr(name + "=42"));
+  const std::string kept = WebRequest(Text(peer::Url("http", "/cookie")), 0, platform).str();
+  if (Traits::kCookieStorePerObject) {
+    EXPECT_EQ(kept, "[" + name + "=42]");
+  } else {
+    EXPECT_THAT(kept, HasSubstr(name + "=42"));
+  }
 
   WebRequestArgs own;  // the caller's cookies: the platform's store stays out
   own.url = Text(peer::Url("http", "/cookie"));
