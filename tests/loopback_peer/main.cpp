@@ -4,8 +4,9 @@
 //   loopback_peer start INFO   serves in the background; INFO lists the ports and the test CA
 //   loopback_peer stop INFO    ends the servers started with INFO
 //
-// INFO holds one "key value" line each: pid, http, raw, https, untrusted, dead, ca, and the
-// servers that never finish an answer: never-accepts, silent, trickle.
+// INFO holds one "key value" line each: pid, http, raw, https, untrusted, misnamed (the test CA's
+// certificate for another host), dead, ca, and the servers that never finish an answer:
+// never-accepts, silent, trickle.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -32,6 +33,7 @@
 namespace {
 
 using kovarra::testing::LoopbackServer;
+using kovarra::testing::MisnamedTlsIdentity;
 using kovarra::testing::RawConnection;
 using kovarra::testing::ScriptedServer;
 using kovarra::testing::StallServers;
@@ -70,12 +72,25 @@ std::string PathOf(const std::string& request) {
   return target;
 }
 
+// How many requests before this one hold the text: whether a request ever reached the wire.
+std::size_t CountHolding(const ScriptedServer& server, const std::string& text) {
+  std::size_t count = 0;
+  for (const std::string& r : server.Requests()) {
+    if (r.rfind("GET /count?", 0) != 0 && r.find(text) != std::string::npos) ++count;
+  }
+  return count;
+}
+
 // Answers no sane server gives, chosen by the request's path.
-void Script(RawConnection& c) {
+void Script(RawConnection& c, const ScriptedServer& server) {
   const std::string request = c.ReadRequest();
   const std::string path = PathOf(request);
   if (path.rfind("/echo", 0) == 0) {
     c.Send(Ok(request));  // the request as it came over the wire
+  } else if (path.rfind("/count?text=", 0) == 0) {
+    c.Send(Ok(std::to_string(CountHolding(server, path.substr(12)))));
+  } else if (path == "/fixed") {
+    c.Send(Ok(std::string(3000, 'z'), "X-A: 1\r\n"));
   } else if (path == "/silent") {
     c.HoldOpen();
   } else if (path == "/trickle" || path == "/slow") {
@@ -130,6 +145,13 @@ const std::string& Filler(std::size_t size) {
   return body;
 }
 
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
 void AddPlainRoutes(httplib::Server& s, const int& httpsPort) {
   s.Get("/text", [](const httplib::Request&, httplib::Response& r) {
     r.set_content("plain text", "text/plain");
@@ -154,9 +176,11 @@ void AddPlainRoutes(httplib::Server& s, const int& httpsPort) {
   s.Get("/to-https", [&httpsPort](const httplib::Request&, httplib::Response& r) {
     r.set_redirect("https://localhost:" + std::to_string(httpsPort) + "/secret");
   });
-  s.Get("/utf8", [](const httplib::Request&, httplib::Response& r) {
-    r.set_content("charset=utf-8 \xE4\xB8\xAD\xE6\x96\x87 \xE2\x82\xAC",
-                  "text/html; charset=UTF-8");
+  // The body given as hex, for bytes the test chooses (invalid UTF-8 included).
+  s.Get("/utf8", [](const httplib::Request& q, httplib::Response& r) {
+    std::string body = "charset=utf-8 \xE4\xB8\xAD\xE6\x96\x87 \xE2\x82\xAC";
+    if (q.has_param("hex")) body = FromHex(q.get_param_value("hex"));
+    r.set_content(body, "text/html; charset=UTF-8");
   });
   s.Get(R"(/bytes/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
     const std::size_t size = std::stoul(q.matches[1]);
@@ -189,12 +213,15 @@ int Serve(const std::string& info) {
   LoopbackServer http;
   LoopbackServer https(TestTlsIdentity());
   LoopbackServer untrusted(UntrustedTlsIdentity());
-  ScriptedServer raw(Script);
+  LoopbackServer misnamed(MisnamedTlsIdentity());
+  ScriptedServer raw([&raw](RawConnection& c) { Script(c, raw); });
   AddPlainRoutes(http.server(), httpsPort);
   AddSecureRoutes(https.server(), httpPort);
   AddSecureRoutes(untrusted.server(), httpPort);
+  AddSecureRoutes(misnamed.server(), httpPort);
   StallServers stalls;
-  if (!http.Start() || !https.Start() || !untrusted.Start() || !raw.Start() || !stalls.Start())
+  if (!http.Start() || !https.Start() || !untrusted.Start() || !misnamed.Start() || !raw.Start() ||
+      !stalls.Start())
     return 1;
   httpPort = http.port();
   httpsPort = https.port();
@@ -203,9 +230,10 @@ int Serve(const std::string& info) {
   {
     std::ofstream out(partial, std::ios::trunc);
     out << "pid " << ::getpid() << "\nhttp " << httpPort << "\nraw " << raw.port() << "\nhttps "
-        << httpsPort << "\nuntrusted " << untrusted.port() << "\ndead " << DeadPort() << "\nca "
-        << TestTlsIdentity().caCertPath << "\nnever-accepts " << stalls.neverAcceptsPort()
-        << "\nsilent " << stalls.silentPort() << "\ntrickle " << stalls.tricklePort() << "\n";
+        << httpsPort << "\nuntrusted " << untrusted.port() << "\nmisnamed " << misnamed.port()
+        << "\ndead " << DeadPort() << "\nca " << TestTlsIdentity().caCertPath << "\nnever-accepts "
+        << stalls.neverAcceptsPort() << "\nsilent " << stalls.silentPort() << "\ntrickle "
+        << stalls.tricklePort() << "\n";
     if (!out) return 1;
   }
   std::rename(partial.c_str(), info.c_str());

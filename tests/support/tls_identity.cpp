@@ -68,7 +68,7 @@ bool AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
 
 // A certificate for `subjectKey` named `commonName`; self-signed when issuer is null.
 CertPtr NewCert(EVP_PKEY* subjectKey, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
-                bool isCa) {
+                bool isCa, const char* altNames = "IP:127.0.0.1,DNS:localhost") {
   CertPtr cert(X509_new());
   if (!cert) return nullptr;
   X509_set_version(cert.get(), 2);
@@ -98,7 +98,7 @@ CertPtr NewCert(EVP_PKEY* subjectKey, const char* commonName, X509* issuer, EVP_
     ok = ok && AddExtension(cert.get(), signer, NID_key_usage,
                             "critical,digitalSignature,keyEncipherment");
     ok = ok && AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-    ok = ok && AddExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    ok = ok && AddExtension(cert.get(), signer, NID_subject_alt_name, altNames);
     ok = ok && AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
   }
   if (!ok) return nullptr;
@@ -120,40 +120,55 @@ bool WriteKey(const std::string& path, EVP_PKEY* key) {
   return std::fclose(f) == 0 && ok;
 }
 
-// On any failure the paths stay empty, so a test using them fails plainly.
-TlsIdentity MakeIdentity(const char* caName) {
-  TlsIdentity id;
+// On any failure the paths stay empty, so a test using them fails plainly. The second server
+// certificate, signed by the same CA, names only a host that no test reaches.
+struct Identities {
+  TlsIdentity own;
+  TlsIdentity misnamed;
+};
+
+Identities MakeIdentity(const char* caName) {
+  Identities ids;
   std::string dir = MakeTempDirectory();
-  if (dir.empty()) return id;
+  if (dir.empty()) return ids;
   KeyPtr caKey = NewKey();
   KeyPtr serverKey = NewKey();
-  if (!caKey || !serverKey) return id;
+  if (!caKey || !serverKey) return ids;
   CertPtr ca = NewCert(caKey.get(), caName, nullptr, nullptr, true);
-  if (!ca) return id;
+  if (!ca) return ids;
   CertPtr server = NewCert(serverKey.get(), "127.0.0.1", ca.get(), caKey.get(), false);
-  if (!server) return id;
+  CertPtr misnamed = NewCert(serverKey.get(), "kovarra-misnamed.invalid", ca.get(), caKey.get(),
+                             false, "DNS:kovarra-misnamed.invalid");
+  if (!server || !misnamed) return ids;
   std::string caPath = dir + "/ca.pem";
   std::string certPath = dir + "/server.pem";
+  std::string misnamedPath = dir + "/misnamed.pem";
   std::string keyPath = dir + "/server-key.pem";
   if (!WriteCert(caPath, ca.get()) || !WriteCert(certPath, server.get()) ||
-      !WriteKey(keyPath, serverKey.get()))
-    return id;
-  id.caCertPath = caPath;
-  id.serverCertPath = certPath;
-  id.serverKeyPath = keyPath;
-  id.directory = dir;
-  return id;
+      !WriteCert(misnamedPath, misnamed.get()) || !WriteKey(keyPath, serverKey.get()))
+    return ids;
+  ids.own = {caPath, certPath, keyPath, dir};
+  ids.misnamed = {caPath, misnamedPath, keyPath, dir};
+  return ids;
+}
+
+const Identities& TestIdentities() {
+  static const Identities ids = MakeIdentity("Kovarra Test CA");
+  return ids;
 }
 
 }  // namespace
 
 const TlsIdentity& TestTlsIdentity() {
-  static const TlsIdentity id = MakeIdentity("Kovarra Test CA");
-  return id;
+  return TestIdentities().own;
+}
+
+const TlsIdentity& MisnamedTlsIdentity() {
+  return TestIdentities().misnamed;
 }
 
 const TlsIdentity& UntrustedTlsIdentity() {
-  static const TlsIdentity id = MakeIdentity("Kovarra Untrusted CA");
+  static const TlsIdentity id = MakeIdentity("Kovarra Untrusted CA").own;
   return id;
 }
 

@@ -17,6 +17,10 @@ struct TlsIdentity {
 // Made once per process and then handed out again.
 const TlsIdentity& TestTlsIdentity();
 
+// A server certificate signed by the test CA for a name other than 127.0.0.1 and localhost
+// (kovarra-misnamed.invalid): trusted, but not for the host a test connects to.
+const TlsIdentity& MisnamedTlsIdentity();
+
 // A second, unrelated CA and a server certificate signed by it: a server nobody trusts.
 const TlsIdentity& UntrustedTlsIdentity();
 

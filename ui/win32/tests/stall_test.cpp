@@ -8,14 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "core/codepage.hpp"
+#include "tests/support/peer.hpp"
 #include "tests/support/stall_cases.hpp"
 #include "ui/win32/platform.hpp"
 #include "ui/win32/service_browser.hpp"
@@ -27,18 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using testing::HangingPlatform;
 using testing::StallCase;
-
-std::map<std::string, int> PeerPorts() {
-  std::map<std::string, int> read;
-  std::string path = KOVARRA_PEER_INFO;
-  if (!path.empty() && path.front() == '/') path.insert(0, "Z:");  // the host's root
-  std::ifstream in(path);
-  std::string key, value;
-  while (in >> key >> value) {
-    if (key != "ca") read[key] = std::stoi(value);
-  }
-  return read;
-}
 
 // Records when the failure message came, whether the window was still up then, and then asks
 // the window to close when told to.
@@ -66,7 +53,7 @@ class StallTest : public ::testing::Test {
 
   ServiceDescription Service(const StallCase& c) {
     ServiceDescription service;
-    const auto ports = PeerPorts();
+    const auto& ports = testing::peer::Read().ports;
     const auto port = ports.find(c.service);
     // Wine's TLS checks the host name and takes no certificate for an IP address.
     service.dataOrigin =
@@ -125,7 +112,8 @@ bool IsLookup(const StallCase& c) {
 }
 
 TEST_F(StallTest, EachEndsInTheFailureMessageWithinTheBoundAndEscThenCloses) {
-  ASSERT_FALSE(PeerPorts().empty()) << KOVARRA_PEER_INFO << ": is the loopback peer running?";
+  ASSERT_FALSE(testing::peer::Read().ports.empty())
+      << KOVARRA_PEER_INFO << ": is the loopback peer running?";
   for (const StallCase& c : testing::kStallCases) {
     if (!IsLookup(c)) ExpectFailureWithinTheBoundThenEscCloses(c);
   }
