@@ -1,15 +1,12 @@
 #include "web/curl/curl_platform.hpp"
 
 #include <curl/curl.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -100,39 +97,24 @@ class Share {
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
 };
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 // The trusted certificates, read once for the process and shared by every connection: the
 // system's bundle and the extra CA beside it, not in its place. A new connection would otherwise
 // read and parse the whole bundle again (some 140 certificates): time, and memory the C library's
 // heaps keep, that a user pays each time the service closes a connection.
 class TrustStore {
  public:
-  explicit TrustStore(const std::string& extraCaFile) {
-    std::string pem;
+  explicit TrustStore(const std::string& extraCaFile) : store_(X509_STORE_new()) {
     Easy probe(curl_easy_init());
     char* defaultFile = nullptr;
-    if (probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &defaultFile) == CURLE_OK &&
-        defaultFile) {
-      ReadWholeFile(defaultFile, pem);
+    if (probe) curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &defaultFile);
+    bool loaded = defaultFile && X509_STORE_load_file(store_, defaultFile) == 1;
+    if (!extraCaFile.empty())
+      loaded = X509_STORE_load_file(store_, extraCaFile.c_str()) == 1 || loaded;
+    if (!loaded) {  // curl's own then
+      X509_STORE_free(store_);
+      store_ = nullptr;
+      return;
     }
-    std::string extra;
-    if (!extraCaFile.empty() && ReadWholeFile(extraCaFile, extra)) pem += "\n" + extra;
-    if (pem.empty()) return;  // curl's own store then
-    store_ = X509_STORE_new();
-    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-    STACK_OF(X509_INFO)* infos =
-        bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
-    for (int i = 0; infos && i < sk_X509_INFO_num(infos); ++i) {
-      if (X509* cert = sk_X509_INFO_value(infos, i)->x509) X509_STORE_add_cert(store_, cert);
-    }
-    sk_X509_INFO_pop_free(infos, X509_INFO_free);
-    BIO_free(bio);
     // As curl sets up a store of its own.
     X509_STORE_set_flags(store_, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
   }
