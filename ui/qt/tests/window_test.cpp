@@ -20,7 +20,7 @@
 
 #include "core/codepage.hpp"
 #include "ui/qt/qt_text.hpp"
-#include "ui/tests/recording_browser.hpp"
+#include "ui/tests/recorders.hpp"
 
 namespace kovarra {
 namespace {

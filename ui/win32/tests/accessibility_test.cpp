@@ -14,7 +14,7 @@
 #include "core/codepage.hpp"
 #include "matches/ports.hpp"
 #include "ui/design.hpp"
-#include "ui/tests/recording_browser.hpp"
+#include "ui/tests/recorders.hpp"
 #include "ui/win32/wide_text.hpp"
 
 namespace kovarra::win32 {

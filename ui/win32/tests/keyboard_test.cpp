@@ -14,20 +14,10 @@
 #include "core/codepage.hpp"
 #include "matches/browser.hpp"
 #include "ui/design.hpp"
+#include "ui/tests/recorders.hpp"
 
 namespace kovarra::win32 {
 namespace {
-
-struct RecordingDesktop : PlatformServices {
-  std::vector<Text> opened;
-  std::vector<Text> messages;
-  int ShowMessage(const Text& text, int, const std::optional<Text>&) override {
-    messages.push_back(text);
-    return 1;
-  }
-  void OpenUrl(const Text& url) override { opened.push_back(url); }
-  void TerminateProgram(int) override {}
-};
 
 struct NoService : MatchFetcher {
   Text Fetch(const Text&) override { return Text(); }

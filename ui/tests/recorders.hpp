@@ -1,8 +1,10 @@
 #pragma once
 
-// The window's events as the window tests of both shells record them, one line each:
-// "logo I X,Y KEYS", "previous", "next", "size", "page", "right ROW" (the selected row then).
+// Stand-ins that the window tests of both shells record with. RecordingBrowser: the window's
+// events, one line each: "logo I X,Y KEYS", "previous", "next", "size", "page", "right ROW" (the
+// selected row then). RecordingDesktop: the messages shown and the addresses handed to the desktop.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,17 @@ struct RecordingBrowser : BrowserEvents {
   void MatchListRightClicked() override {
     log.push_back("right " + std::to_string(list ? list->SelectedRow() : -2));
   }
+};
+
+struct RecordingDesktop : PlatformServices {
+  std::vector<Text> opened;
+  std::vector<Text> messages;
+  int ShowMessage(const Text& text, int, const std::optional<Text>&) override {
+    messages.push_back(text);
+    return 1;
+  }
+  void OpenUrl(const Text& url) override { opened.push_back(url); }
+  void TerminateProgram(int) override {}
 };
 
 }  // namespace kovarra
