@@ -96,8 +96,7 @@ export QT_QPA_PLATFORM=xcb
 measure qt-program KovarraV2.0 no -- build/default/ui/kovarra
 measure qt-strip strip no -- "$work/strip_qt" ui/art
 if [ -n "$windows" ]; then
-  export WINEPREFIX=$root/build/windows/wineprefix-bench WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+  use_wine_prefix "$root/build/windows/wineprefix-bench"
   prepare_wine_prefix
   measure win32-program KovarraV2.0 wine -- wine build/windows/shipped/kovarra.exe
   measure win32-strip strip wine -- wine "$work/strip_win32.exe"

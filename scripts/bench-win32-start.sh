@@ -12,10 +12,9 @@ bash scripts/windows-deps.sh >/dev/null
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" --target kovarra win32_bare_window
 set +e
-export WINEPREFIX=$PWD/build/windows/wineprefix-x WINEDEBUG=-all WINEARCH=win64
-export WINEDLLOVERRIDES="mscoree,mshtml="
 name=bench-win32-start
 source tests/x_session.sh
+use_wine_prefix "$PWD/build/windows/wineprefix-x"
 require_tools "$name" wine Xvfb xdotool
 
 work=$(mktemp -d)

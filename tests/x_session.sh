@@ -100,3 +100,9 @@ stop_program() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
   app_pid=
 }
+
+# use_wine_prefix PREFIX: the wine of every Windows test here: that prefix, no debug output, no
+# prompt for mono or gecko (no program here needs either), 64-bit.
+use_wine_prefix() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+}

@@ -9,19 +9,16 @@
 #   e2e.sh <wine prefix> <kovarra_e2e.exe> <trust_test_ca.exe> <fake_league_service> <port>
 #          <service directory> <screenshot directory>
 set -u
-export WINEPREFIX=$1
 program=$2
 trust=$3
 service=$4
 port=$5
 dir=$6
 shots=$7
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
 export KOVARRA_E2E_ORIGIN="https://localhost:$port"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/x_session.sh"
+use_wine_prefix "$1"
 require_tools e2e wine Xvfb xdotool import convert
 
 work=$(mktemp -d)

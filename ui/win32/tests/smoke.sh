@@ -4,15 +4,12 @@
 # figures (start-up time, memory) beside a bare window.
 #   smoke.sh <wine prefix> <kovarra.exe> <screenshot file>
 set -u
-export WINEPREFIX=$1
 program=$2
 shot=$3
 name=smoke
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/x_session.sh"
+use_wine_prefix "$1"
 require_tools smoke wine Xvfb xdotool import
 
 work=$(mktemp -d)

@@ -2,14 +2,11 @@
 # wine-xvfb.sh PREFIX PROGRAM [ARGS…]: runs a Windows program with windows under wine, in an X
 # server of its own and in the given wine prefix of the build's own (made once, under a lock).
 set -uo pipefail
-
-export WINEPREFIX=$1
+prefix=$1
 shift
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/x_session.sh"
+use_wine_prefix "$prefix"
 require_tools wine-xvfb wine Xvfb
 
 prepare_wine_prefix
