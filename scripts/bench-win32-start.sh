@@ -19,13 +19,7 @@ require_tools "$name" wine Xvfb xdotool
 
 work=$(mktemp -d)
 xvfb_pid=
-cleanup() {
-  stop_program
-  wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_session EXIT
 prepare_wine_prefix
 start_xvfb "$work" || { echo "$name: Xvfb did not start"; exit 1; }
 # One server for every run, so that no run pays for starting it.

@@ -106,3 +106,13 @@ stop_program() {
 use_wine_prefix() {
   export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 }
+
+# end_session: the clean-up of a script here: its program, the wine server of its prefix (no
+# server outlives the X server it was tied to), its X server and its work folder.
+end_session() {
+  stop_program
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  [ -n "${work:-}" ] && rm -rf "$work"
+  return 0
+}

@@ -18,10 +18,8 @@ work=$(mktemp -d)
 xvfb_pid=
 service_pid=
 cleanup() {
-  stop_program
   [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
+  end_session
 }
 trap cleanup EXIT
 

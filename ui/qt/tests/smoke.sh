@@ -12,12 +12,7 @@ require_tools smoke Xvfb xdotool import
 
 work=$(mktemp -d)
 xvfb_pid=
-cleanup() {
-  stop_program
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_session EXIT
 
 start_xvfb "$work" || { echo "smoke: Xvfb did not start"; exit 1; }
 export QT_QPA_PLATFORM=xcb

@@ -14,10 +14,8 @@ work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
 cleanup() {
-  stop_program
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
+  end_session
 }
 trap cleanup EXIT
 

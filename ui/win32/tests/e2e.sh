@@ -27,14 +27,11 @@ xvfb_pid=
 service_pid=
 name=e2e
 cleanup() {
-  stop_program
   [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null
-  # The prefix is this test's own: its server goes with the test, so that no later start meets
-  # one still tied to this test's X server.
-  wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  # The prefix is this test's own: its server goes too, so that no later start meets one still
+  # tied to this test's X server.
+  end_session
   wait 2>/dev/null
-  rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {

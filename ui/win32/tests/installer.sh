@@ -28,13 +28,7 @@ comment_zh="LPL 战队的近期比赛和比赛视频"
 name=installer
 work=$(mktemp -d)
 xvfb_pid=
-cleanup() {
-  stop_program
-  wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_session EXIT
 
 failures=0
 fail() {

@@ -14,14 +14,7 @@ require_tools smoke wine Xvfb xdotool import
 
 work=$(mktemp -d)
 xvfb_pid=
-cleanup() {
-  stop_program
-  # As in wine-xvfb.sh: no server outlives the X server it was tied to.
-  wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_session EXIT
 
 prepare_wine_prefix
 start_xvfb "$work" || { echo "smoke: Xvfb did not start"; exit 1; }
