@@ -20,7 +20,7 @@ void WindowPlace::SetLeft(int left) {
   SetWindowPos(window_, nullptr, scale_(left_), box.top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   // Shown at the new place right away, not at the next idle paint.
-  if (parent) RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  UpdateWindow(window_);
 }
 
 // --- WindowTimer ---

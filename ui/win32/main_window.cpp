@@ -87,7 +87,7 @@ HFONT MakeDialogFont(int pixels) {
   return CreateFontIndirectW(&font);
 }
 
-// The containers hand their children's notifications and colour requests on to the window.
+// The group boxes hand their children's notifications and colour requests on to the window.
 LRESULT CALLBACK ForwardToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                  DWORD_PTR topLevel) {
   switch (message) {
@@ -335,12 +335,9 @@ HWND MainWindow::CreateControl(const design::Control& control, std::size_t index
 
   switch (control.kind) {
     case design::Kind::GroupBox:
-    case design::Kind::ShapeBox:
       SetWindowSubclass(made, ForwardToWindow, 1, reinterpret_cast<DWORD_PTR>(window_));
-      if (control.kind == design::Kind::GroupBox) {
-        captions_[index].emplace(made, caption, true);
-        captions_[index]->Show();
-      }
+      captions_[index].emplace(made, caption, true);
+      captions_[index]->Show();
       break;
     case design::Kind::PictureBox:
       // Drawn at its first paint, so that start-up decodes only the logos in view.
