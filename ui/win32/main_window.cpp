@@ -363,6 +363,7 @@ HWND MainWindow::CreateControl(const design::Control& control, std::size_t index
       if (itemHeight > 0) SendMessageW(made, CB_SETITEMHEIGHT, 0, itemHeight + 1);
       break;
     }
+    case design::Kind::ShapeBox:  // its class erases and paints it; its logos draw themselves
     case design::Kind::Timer:
       break;
   }
