@@ -53,7 +53,8 @@ measure() {
   wait_window "$title" 120 >/dev/null || exit 1
   sleep 3  # start-up is over, the strip swings
   local pids=("$app_pid" "$xvfb_pid")
-  [ "$wine" = wine ] && mapfile -t pids < <(wine_processes; echo "$xvfb_pid")
+  # The X server runs with the prefix in its environment too: counted once.
+  [ "$wine" = wine ] && mapfile -t pids < <({ wine_processes; echo "$xvfb_pid"; } | sort -u)
   ticks "${pids[@]}" >"$work/before"
   sleep "$seconds"
   ticks "${pids[@]}" >"$work/after"
