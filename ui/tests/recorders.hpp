@@ -3,14 +3,20 @@
 // Stand-ins that the window tests of both shells record with. RecordingBrowser: the window's
 // events, one line each: "logo I X,Y KEYS", "previous", "next", "size", "page", "right ROW" (the
 // selected row then). RecordingDesktop: the messages shown and the addresses handed to the desktop.
+// NoService: a service that never answers, for tests that run no query.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "matches/browser.hpp"
 #include "matches/ports.hpp"
 
 namespace kovarra {
+
+struct NoService : MatchFetcher {
+  Text Fetch(const Text&) override { return Text(); }
+};
 
 struct RecordingBrowser : BrowserEvents {
   std::vector<std::string> log;

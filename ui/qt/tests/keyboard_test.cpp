@@ -17,10 +17,6 @@
 namespace kovarra {
 namespace {
 
-struct NoService : MatchFetcher {
-  Text Fetch(const Text&) override { return Text(); }
-};
-
 class ContextKeyTest : public testing::Test {
  protected:
   void SetUp() override {

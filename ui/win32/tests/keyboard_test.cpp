@@ -19,10 +19,6 @@
 namespace kovarra::win32 {
 namespace {
 
-struct NoService : MatchFetcher {
-  Text Fetch(const Text&) override { return Text(); }
-};
-
 class ContextKeyTest : public testing::Test {
  protected:
   void SetUp() override {
