@@ -11,6 +11,7 @@ int Moved(int left, double step) {
 }  // namespace
 
 void LogoStrip::LeftwardTick() {
+  if (held_) return;
   strip_.SetLeft(Moved(strip_.Left(), -static_cast<double>(kStripStep)));
   const double stripWidth = strip_.Width();
   const double frameWidth = frame_.Width();
@@ -23,6 +24,7 @@ void LogoStrip::LeftwardTick() {
 }
 
 void LogoStrip::RightwardTick() {
+  if (held_) return;
   strip_.SetLeft(Moved(strip_.Left(), static_cast<double>(kStripStep)));
   if (strip_.Left() > kStripRightEnd) {
     rightTimer_.SetPeriod(0);

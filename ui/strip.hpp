@@ -39,12 +39,16 @@ class LogoStrip {
   void LeftwardTick();
   // Handler of 时钟_向右滚动.
   void RightwardTick();
+  // While held, the ticks come as before but move nothing; released, the strip carries on from
+  // where it stands, in the direction it had.
+  void SetHeld(bool held) { held_ = held; }
 
  private:
   PlacedControl& strip_;
   PlacedControl& frame_;
   PeriodicTimer& leftTimer_;
   PeriodicTimer& rightTimer_;
+  bool held_ = false;
 };
 
 }  // namespace kovarra
