@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
+#include <optional>
 
 #include "core/codepage.hpp"
 #include "ui/qt/qt_text.hpp"
@@ -295,10 +297,16 @@ void PictureBox::Press() {
 namespace {
 
 // A logo as a screen reader meets it: a button named by its team, whose press action does
-// what a left press does. It takes no focus, so the tab stops stay as they are.
+// what a left press does.
 class PictureBoxAccessible : public QAccessibleWidget {
  public:
   explicit PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Button) {}
+  // Focusable through the strip, though no tab stop.
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.focusable = true;
+    return state;
+  }
   QStringList actionNames() const override { return {pressAction()}; }
   void doAction(const QString& action) override {
     if (action == pressAction()) static_cast<PictureBox*>(widget())->Press();
@@ -336,6 +344,68 @@ void PictureBox::paintEvent(QPaintEvent*) {
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, shown_);
+  if (hasFocus()) {
+    QStyleOptionFocusRect mark;
+    mark.initFrom(this);
+    mark.rect = contentsRect().adjusted(1, 1, -1, -1);
+    mark.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
+  }
+}
+
+bool PictureBox::event(QEvent* event) {
+  // Tab and Shift+Tab go back to the tab stop the focus came from, not on along the chain.
+  if (event->type() == QEvent::KeyPress && strip_.leave) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_F6) {
+      strip_.leave();
+      return true;
+    }
+  }
+  return QFrame::event(event);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  std::optional<StripKey> move;
+  switch (plain ? event->key() : 0) {
+    case Qt::Key_Left:
+      move = StripKey::Previous;
+      break;
+    case Qt::Key_Right:
+      move = StripKey::Next;
+      break;
+    case Qt::Key_Home:
+      move = StripKey::First;
+      break;
+    case Qt::Key_End:
+      move = StripKey::Last;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      event->accept();
+      Press();
+      return;
+    default:
+      // Esc and the rest are the window's.
+      QFrame::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+  if (strip_.move) strip_.move(*move);
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event) {
+  QFrame::focusInEvent(event);
+  update();
+  if (strip_.focus) strip_.focus(true);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event) {
+  QFrame::focusOutEvent(event);
+  update();
+  if (strip_.focus) strip_.focus(false);
 }
 
 void PictureBox::changeEvent(QEvent* event) {

@@ -15,6 +15,7 @@
 #include "matches/ports.hpp"
 #include "ui/design.hpp"
 #include "ui/strip.hpp"
+#include "ui/strip_focus.hpp"
 
 namespace kovarra {
 
@@ -118,25 +119,40 @@ class GroupBoxWidget : public QGroupBox, public CaptionControl {
   QWidget* named_ = nullptr;
 };
 
-// A logo: the picture stretched inside a one-pixel border, with the hand pointer.
+// A logo: the picture stretched inside a one-pixel border, with the hand pointer. It is no tab
+// stop; the keyboard reaches it through the strip (F6), and it then shows the focus mark.
 class PictureBox : public QFrame {
  public:
   // x and y are in the box's client area (inside the border); keys: bit 0 Ctrl, 1 Shift, 2 Alt.
   using PressHandler = std::function<void(int x, int y, int keys)>;
+  // What the keys do while it holds the focus: arrows, Home and End move along the strip; F6,
+  // Tab and Shift+Tab leave it. Focus changes are reported as they happen.
+  struct StripHandlers {
+    std::function<void(StripKey)> move;
+    std::function<void()> leave;
+    std::function<void(bool focused)> focus;
+  };
   PictureBox(QWidget* parent, const QPixmap& picture);
   void SetPressHandler(PressHandler handler) { onPress_ = std::move(handler); }
-  // A press without the mouse (a screen reader's press action): at the box's middle, no keys.
+  void SetStripHandlers(StripHandlers handlers) { strip_ = std::move(handlers); }
+  // A press without the mouse (Enter, Space, a screen reader's press action): at the box's
+  // middle, no keys.
   void Press();
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   QPixmap picture_;
   QPixmap shown_;  // the box as drawn, the picture scaled to it: made at the first paint
   PressHandler onPress_;
+  StripHandlers strip_;
 };
 
 // Makes the logos known to screen readers as named buttons with a press action; once.

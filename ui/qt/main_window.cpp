@@ -100,7 +100,8 @@ MainWindow::MainWindow()
       rightTimer_(TimerNamed(design::kRightTimer)),
       stripPlace_(&Named<QWidget>(design::kStrip)),
       teamsPlace_(&Named<QWidget>(design::kTeamsBox)),
-      strip_(stripPlace_, teamsPlace_, leftTimer_, rightTimer_) {
+      strip_(stripPlace_, teamsPlace_, leftTimer_, rightTimer_),
+      stripFocus_(stripPlace_, teamsPlace_, strip_) {
   setWindowTitle(Name(design::kWindow.title));
   setObjectName(Name(design::kWindow.title));
   // Caption, system menu, minimise and close; no maximise, and the size is fixed.
@@ -114,13 +115,7 @@ MainWindow::MainWindow()
   setFont(dialogFont);
   setWindowIcon(QIcon(Picture(design::kWindow.icon, controls_.picturesFound)));
 
-  for (const design::Control& control : design::kControls) {
-    const int logo = design::LogoIndex(control);
-    if (logo < 0) continue;
-    Named<PictureBox>(control.name).SetPressHandler([this, logo](int x, int y, int keys) {
-      Raise([&](BrowserEvents& e) { e.LogoPressed(logo, x, y, keys); });
-    });
-  }
+  WireLogos();
   NameForScreenReaders();
   leftTimer_.SetTickHandler([this] { strip_.LeftwardTick(); });
   rightTimer_.SetTickHandler([this] { strip_.RightwardTick(); });
@@ -139,6 +134,45 @@ MainWindow::MainWindow()
   for (std::size_t i = 1; i < stops.size(); ++i) {
     setTabOrder(&Named<QWidget>(stops[i - 1]->name), &Named<QWidget>(stops[i]->name));
   }
+}
+
+void MainWindow::WireLogos() {
+  for (const design::Control& control : design::kControls) {
+    const int logo = design::LogoIndex(control);
+    if (logo < 0) continue;
+    PictureBox& box = Named<PictureBox>(control.name);
+    logos_[static_cast<std::size_t>(logo)] = &box;
+    box.SetPressHandler([this, logo](int x, int y, int keys) {
+      Raise([&](BrowserEvents& e) {
+        stripFocus_.Pressed(logo);
+        e.LogoPressed(logo, x, y, keys);
+      });
+    });
+    box.SetStripHandlers({
+        .move =
+            [this, logo](StripKey key) {
+              logos_[static_cast<std::size_t>(stripFocus_.Move(logo, key))]->setFocus(
+                  Qt::OtherFocusReason);
+            },
+        .leave = [this] { LeaveStrip(); },
+        .focus = [this](bool focused) { stripFocus_.SetFocused(focused); },
+    });
+  }
+}
+
+void MainWindow::EnterStrip() {
+  QWidget* from = focusWidget();
+  const auto stops = design::TabStops();
+  stripOrigin_ = nullptr;
+  for (const design::Control* stop : stops) {
+    if (from == &Named<QWidget>(stop->name)) stripOrigin_ = from;
+  }
+  logos_[static_cast<std::size_t>(stripFocus_.Enter())]->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::LeaveStrip() {
+  QWidget* back = stripOrigin_ ? stripOrigin_.data() : &Named<QWidget>(design::TabStops()[0]->name);
+  back->setFocus(Qt::TabFocusReason);
 }
 
 void MainWindow::NameForScreenReaders() {
@@ -230,6 +264,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();
     close();
+    return;
+  }
+  if (event->key() == Qt::Key_F6 && (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
+    event->accept();
+    EnterStrip();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -2,6 +2,7 @@
 
 // The program's one window "KovarraV2.0" and its thirty-three controls.
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "ui/qt/controls.hpp"
 #include "ui/qt/query_wait.hpp"
 #include "ui/strip.hpp"
+#include "ui/strip_focus.hpp"
 
 namespace kovarra {
 
@@ -71,6 +73,11 @@ class MainWindow : public QWidget, public MatchWindow {
     }
   }
   void KeepFrameCentred();
+  // The strip from the keyboard: F6 enters it where StripFocus says; F6, Tab and Shift+Tab go
+  // back to the tab stop the focus came from.
+  void WireLogos();
+  void EnterStrip();
+  void LeaveStrip();
   // Names the logos, the lists and the totals as a screen reader reads them.
   void NameForScreenReaders();
 
@@ -101,6 +108,9 @@ class MainWindow : public QWidget, public MatchWindow {
   WidgetPlace stripPlace_;
   WidgetPlace teamsPlace_;
   LogoStrip strip_;
+  StripFocus stripFocus_;
+  std::array<PictureBox*, design::kLogoCount> logos_{};
+  QPointer<QWidget> stripOrigin_;
   BrowserEvents* events_ = nullptr;
   KeepCentred centring_;
   int handling_ = 0;
