@@ -254,6 +254,7 @@ bool MainWindow::Create() {
   stripPlace_.emplace(place(design::kStrip));
   teamsPlace_.emplace(place(design::kTeamsBox));
   strip_.emplace(*stripPlace_, *teamsPlace_, *leftTimer_, *rightTimer_);
+  stripFocus_.emplace(*stripPlace_, *teamsPlace_, *strip_);
   leftTimer_->SetTickHandler([this] { strip_->LeftwardTick(); });
   rightTimer_->SetTickHandler([this] { strip_->RightwardTick(); });
   auto caption = [this](std::string_view name) {
@@ -448,7 +449,79 @@ bool MainWindow::PreTranslate(MSG& message) {
     Raise([](BrowserEvents& e) { e.MatchListRightClicked(); });
     return true;
   }
+  if (TakeStripKey(message)) return true;
   return window_ && IsDialogMessageW(window_, &message);
+}
+
+bool MainWindow::TakeStripKey(const MSG& message) {
+  if (!window_ || message.message != WM_KEYDOWN ||
+      (message.hwnd != window_ && !IsChild(window_, message.hwnd))) {
+    return false;
+  }
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const int logo = LogoOf(message.hwnd);
+  if (logo < 0) {
+    if (message.wParam != VK_F6 || control) return false;
+    EnterStrip();
+    return true;
+  }
+  // Inside the strip. Esc, the context-menu key and the rest are the window's as everywhere.
+  auto moveTo = [this, logo](StripKey key) { SetFocus(LogoHandle(stripFocus_->Move(logo, key))); };
+  switch (control ? 0 : message.wParam) {
+    case VK_F6:
+    case VK_TAB:
+      LeaveStrip();
+      return true;
+    case VK_LEFT:
+      if (!shift) moveTo(StripKey::Previous);
+      return true;
+    case VK_RIGHT:
+      if (!shift) moveTo(StripKey::Next);
+      return true;
+    case VK_HOME:
+      if (!shift) moveTo(StripKey::First);
+      return true;
+    case VK_END:
+      if (!shift) moveTo(StripKey::Last);
+      return true;
+    case VK_RETURN:
+    case VK_SPACE:
+      // What a left press at the middle of the logo does, with no key held.
+      if (!shift) PostMessageW(message.hwnd, kLogoPress, 0, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainWindow::EnterStrip() {
+  HWND from = GetFocus();
+  stripOrigin_ = nullptr;
+  for (const design::Control* stop : design::TabStops()) {
+    if (stop && from && ControlHandle(stop->name) == from) stripOrigin_ = from;
+  }
+  SetFocus(LogoHandle(stripFocus_->Enter()));
+}
+
+void MainWindow::LeaveStrip() {
+  HWND back = stripOrigin_ && IsWindow(stripOrigin_) ? stripOrigin_
+                                                     : ControlHandle(design::TabStops()[0]->name);
+  SetFocus(back);
+}
+
+HWND MainWindow::LogoHandle(int logo) const {
+  for (std::size_t i = 0; i < design::kControls.size(); ++i) {
+    if (design::LogoIndex(design::kControls[i]) == logo) return handles_[i];
+  }
+  return nullptr;
+}
+
+int MainWindow::LogoOf(HWND window) const {
+  for (std::size_t i = 0; window && i < design::kControls.size(); ++i) {
+    if (handles_[i] == window) return design::LogoIndex(design::kControls[i]);
+  }
+  return -1;
 }
 
 void MainWindow::Command(int id, int code) {
@@ -493,7 +566,10 @@ void MainWindow::LogoPressed(int logo, LPARAM where, WPARAM keys) {
   if (GetKeyState(VK_MENU) < 0) state |= 4;
   const int x = LOWORD(where);
   const int y = HIWORD(where);
-  Raise([&](BrowserEvents& e) { e.LogoPressed(logo, x, y, state); });
+  Raise([&](BrowserEvents& e) {
+    stripFocus_->Pressed(logo);
+    e.LogoPressed(logo, x, y, state);
+  });
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -530,6 +606,12 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(lastFocus_);
         return 0;
       }
+      break;
+    case WM_SYSCOMMAND:
+      // The close box, the system menu, the taskbar and the window manager ask this way. Wine's
+      // DefWindowProc drops the request while the window is disabled, as it is under the box
+      // that ends a query; taken here, it waits for the query as every other close request does.
+      if ((wParam & 0xFFF0) == SC_CLOSE) return Handle(WM_CLOSE, 0, 0);
       break;
     case WM_CLOSE:
       if (handling_ > 0) {
@@ -598,9 +680,19 @@ LRESULT CALLBACK MainWindow::PictureProc(HWND window, UINT message, WPARAM wPara
       } else {
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
       }
+      if (GetFocus() == window) {
+        RECT mark = client;
+        InflateRect(&mark, -self->scale_(2), -self->scale_(2));
+        DrawFocusRect(dc, &mark);
+      }
       EndPaint(window, &paint);
       return 0;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(window, nullptr, FALSE);
+      self->stripFocus_->SetFocused(message == WM_SETFOCUS);
+      break;
     case WM_LBUTTONDOWN:
       self->LogoPressed(design::LogoIndex(design::kControls[static_cast<std::size_t>(index)]),
                         lParam, wParam);

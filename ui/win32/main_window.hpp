@@ -12,6 +12,7 @@
 #include "matches/ports.hpp"
 #include "ui/design.hpp"
 #include "ui/strip.hpp"
+#include "ui/strip_focus.hpp"
 #include "ui/win32/controls.hpp"
 
 namespace kovarra::win32 {
@@ -37,7 +38,7 @@ class MainWindow : public MatchWindow {
   void SetBrowserEvents(BrowserEvents* events) { events_ = events; }
 
   // Takes the keyboard messages that the dialog manager turns into Tab moves and close
-  // requests; true when the message has been handled.
+  // requests, and the keys of the logo strip; true when the message has been handled.
   bool PreTranslate(MSG& message);
 
   ReportList& MatchList() override { return *list_; }
@@ -83,6 +84,14 @@ class MainWindow : public MatchWindow {
   void Notify(const NMHDR& header);
   void PickAccepted(int id);
   void LogoPressed(int logo, LPARAM where, WPARAM keys);
+  // The strip from the keyboard: F6 enters it where StripFocus says; F6, Tab and Shift+Tab go
+  // back to the tab stop the focus came from. True when the key was the strip's.
+  bool TakeStripKey(const MSG& message);
+  void EnterStrip();
+  void LeaveStrip();
+  HWND LogoHandle(int logo) const;
+  // The strip index of a logo's window; -1 for any other window.
+  int LogoOf(HWND window) const;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -102,6 +111,8 @@ class MainWindow : public MatchWindow {
   std::optional<WindowPlace> stripPlace_;
   std::optional<WindowPlace> teamsPlace_;
   std::optional<LogoStrip> strip_;
+  std::optional<StripFocus> stripFocus_;
+  HWND stripOrigin_ = nullptr;
   std::optional<RedrawHold> redrawHold_;
   std::optional<ListView> list_;
   std::optional<DropDownList> pageList_;

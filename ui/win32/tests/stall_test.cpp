@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -27,17 +28,38 @@ using Clock = std::chrono::steady_clock;
 using testing::HangingPlatform;
 using testing::StallCase;
 
+// Closes the message box that is up; runs inside its modal loop.
+void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return FALSE;
+      },
+      0);
+}
+
 // Records when the failure message came, whether the window was still up then, and then asks
-// the window to close when told to.
+// the window to close when told to. With realBox, the message is the platform's task-modal box,
+// which disables the window and delivers what was posted to it meanwhile, closed after a while.
 struct TimedServices : PlatformServices {
   HWND window = nullptr;
   bool escAfterMessage = false;
+  bool realBox = false;
   std::optional<Clock::time_point> failureAt;
   bool windowUpDuringMessage = false;
-  int ShowMessage(const Text& text, int, const std::optional<Text>&) override {
+  int ShowMessage(const Text& text, int style, const std::optional<Text>& title) override {
     if (text == Gbk("数据匹配有误")) failureAt = Clock::now();
     windowUpDuringMessage = IsWindow(window) && IsWindowVisible(window);
     if (escAfterMessage) PostMessageW(GetFocus() ? GetFocus() : window, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (realBox) {
+      const UINT_PTR timer = SetTimer(nullptr, 0, 500, CloseTheBox);
+      Win32PlatformServices().ShowMessage(text, style, title);
+      KillTimer(nullptr, timer);
+    }
     return 1;
   }
   void OpenUrl(const Text&) override {}
@@ -141,6 +163,36 @@ TEST_F(StallTest, CloseRequestDuringTheWaitClosesOnceTheFailureMessageIsClosed) 
     EXPECT_EQ(Run(silent, services, request), 0);
     ASSERT_TRUE(services.failureAt);
     EXPECT_TRUE(services.windowUpDuringMessage);
+    EXPECT_FALSE(IsWindow(services.window));
+  }
+}
+
+// The close box of the window manager, the taskbar and the system menu post their request: it
+// reaches the window only inside the box's modal loop, with the window disabled.
+TEST_F(StallTest, PostedCloseRequestDuringTheWaitClosesAfterTheRealBox) {
+  const StallCase& silent = testing::kStallCases[1];
+  void (*const systemClose)(HWND) = [](HWND window) {
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  void (*const close)(HWND) = [](HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); };
+  for (auto* request : {systemClose, close}) {
+    TimedServices services;
+    services.realBox = true;
+    // Should the request be lost, the window is closed from outside after the wait, and seen.
+    std::atomic<bool> ended = false;
+    std::atomic<bool> lost = false;
+    std::thread watchdog([&] {
+      const auto giveUp = Clock::now() + std::chrono::milliseconds(silent.totalMs + 10000);
+      while (!ended && Clock::now() < giveUp) Sleep(50);
+      if (ended) return;
+      lost = true;
+      PostMessageW(services.window, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(Run(silent, services, request), 0);
+    ended = true;
+    watchdog.join();
+    EXPECT_TRUE(services.failureAt);
+    EXPECT_FALSE(lost);
     EXPECT_FALSE(IsWindow(services.window));
   }
 }
