@@ -250,8 +250,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Made while a handler runs (a query waiting for its answer): it waits for the handler.
-  if (handling_ > 0) {
-    closeRequested_ = true;
+  if (closes_.Defer()) {
     event->ignore();
     return;
   }

@@ -13,12 +13,13 @@
 #include "ui/qt/centring.hpp"
 #include "ui/qt/controls.hpp"
 #include "ui/qt/query_wait.hpp"
+#include "ui/startup.hpp"
 #include "ui/strip.hpp"
 #include "ui/strip_focus.hpp"
 
 namespace kovarra {
 
-class MainWindow : public QWidget, public MatchWindow {
+class MainWindow : public QWidget, public AppWindow {
  public:
   // Creates the window with every control in its designed state and runs the created handler;
   // null when the window cannot be made (its pictures are missing).
@@ -30,12 +31,9 @@ class MainWindow : public QWidget, public MatchWindow {
   void Created();
   void CanBeClosed();
 
-  // Shows the window in its normal state, centred on the primary screen, and activates it. It is
-  // centred again when the window manager gives the frame later, until the user moves it.
-  void ShowCentred();
-
-  // May be null: the browser's events are then ignored.
-  void SetBrowserEvents(BrowserEvents* events) { events_ = events; }
+  // It is centred again when the window manager gives the frame later, until the user moves it.
+  void ShowCentred() override;
+  void SetBrowserEvents(BrowserEvents* events) override { events_ = events; }
 
   ReportList& MatchList() override { return *list_; }
   ComboBox& PageList() override { return *pageList_; }
@@ -65,12 +63,7 @@ class MainWindow : public QWidget, public MatchWindow {
   template <typename F>
   void Raise(F&& call) {
     if (!events_ || QueryWaiting()) return;
-    ++handling_;
-    call(*events_);
-    if (--handling_ == 0 && closeRequested_) {
-      closeRequested_ = false;
-      close();
-    }
+    closes_.Run([&] { call(*events_); }, [this] { close(); });
   }
   void KeepFrameCentred();
   // The strip from the keyboard: F6 enters it where StripFocus says; F6, Tab and Shift+Tab go
@@ -113,8 +106,7 @@ class MainWindow : public QWidget, public MatchWindow {
   QPointer<QWidget> stripOrigin_;
   BrowserEvents* events_ = nullptr;
   KeepCentred centring_;
-  int handling_ = 0;
-  bool closeRequested_ = false;
+  DeferredClose closes_;
 };
 
 }  // namespace kovarra

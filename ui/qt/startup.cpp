@@ -2,8 +2,6 @@
 
 #include <QApplication>
 
-#include "core/codepage.hpp"
-#include "ui/lifecycle.hpp"
 #include "ui/qt/busy_fetcher.hpp"
 #include "ui/qt/main_window.hpp"
 #include "ui/qt/platform.hpp"
@@ -22,26 +20,8 @@ std::unique_ptr<BrowserEvents> MakeMatchBrowser(MatchWindow& window, PlatformSer
 
 int RunMainWindow(PlatformServices& services, const WindowFactory& makeWindow,
                   const BrowserFactory& makeBrowser) {
-  RegisterExitAction(ReleaseSelectedTeamId);
-
-  std::unique_ptr<MainWindow> window = makeWindow();
-  if (!window) {
-    services.ShowMessage(Gbk("程序启动失败：无法创建主窗口。"), kStyleCritical, std::nullopt);
-    DiscardExitActions();
-    return -1;
-  }
-  std::unique_ptr<BrowserEvents> browser = makeBrowser ? makeBrowser(*window, services) : nullptr;
-  window->SetBrowserEvents(browser.get());
-  window->ShowCentred();
-
-  QApplication::exec();
-
-  // The team selection goes after the window, and before the process ends.
-  window->SetBrowserEvents(nullptr);
-  window.reset();
-  browser.reset();
-  RunExitActions();
-  return 0;
+  return RunStartUp(services, makeWindow, makeBrowser,
+                    {.runMessageLoop = [](AppWindow&) { QApplication::exec(); }});
 }
 
 int RunProgram(int argc, char** argv) {

@@ -6,14 +6,12 @@
 #include <memory>
 
 #include "matches/ports.hpp"
+#include "ui/startup.hpp"
 
 namespace kovarra {
 
 class MainWindow;
 
-// Builds what handles the window's browser events; null leaves them unhandled.
-using BrowserFactory =
-    std::function<std::unique_ptr<BrowserEvents>(MatchWindow&, PlatformServices&)>;
 // Makes the main window, or null when it cannot be made.
 using WindowFactory = std::function<std::unique_ptr<MainWindow>()>;
 

@@ -614,10 +614,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if ((wParam & 0xFFF0) == SC_CLOSE) return Handle(WM_CLOSE, 0, 0);
       break;
     case WM_CLOSE:
-      if (handling_ > 0) {
-        closeRequested_ = true;
-        return 0;
-      }
+      if (closes_.Defer()) return 0;
       CanBeClosed();
       DestroyWindow(window_);
       return 0;

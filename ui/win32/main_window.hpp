@@ -11,13 +11,14 @@
 
 #include "matches/ports.hpp"
 #include "ui/design.hpp"
+#include "ui/startup.hpp"
 #include "ui/strip.hpp"
 #include "ui/strip_focus.hpp"
 #include "ui/win32/controls.hpp"
 
 namespace kovarra::win32 {
 
-class MainWindow : public MatchWindow {
+class MainWindow : public AppWindow {
  public:
   // Creates the window with every control in its designed state and runs the created handler;
   // null when the window cannot be made (no window, or a picture missing from the program).
@@ -31,11 +32,8 @@ class MainWindow : public MatchWindow {
   void Created();
   void CanBeClosed();
 
-  // Shows the window in its normal state, centred on the primary screen, and activates it.
-  void ShowCentred();
-
-  // May be null: the browser's events are then ignored.
-  void SetBrowserEvents(BrowserEvents* events) { events_ = events; }
+  void ShowCentred() override;
+  void SetBrowserEvents(BrowserEvents* events) override { events_ = events; }
 
   // Takes the keyboard messages that the dialog manager turns into Tab moves and close
   // requests, and the keys of the logo strip; true when the message has been handled.
@@ -73,12 +71,7 @@ class MainWindow : public MatchWindow {
   template <typename F>
   void Raise(F&& call) {
     if (!events_) return;
-    ++handling_;
-    call(*events_);
-    if (--handling_ == 0 && closeRequested_) {
-      closeRequested_ = false;
-      PostMessageW(window_, WM_CLOSE, 0, 0);
-    }
+    closes_.Run([&] { call(*events_); }, [this] { PostMessageW(window_, WM_CLOSE, 0, 0); });
   }
   void Command(int id, int code);
   void Notify(const NMHDR& header);
@@ -122,8 +115,7 @@ class MainWindow : public MatchWindow {
   CaptionWindow* totalPages_ = nullptr;
   CaptionWindow* totalCount_ = nullptr;
   BrowserEvents* events_ = nullptr;
-  int handling_ = 0;
-  bool closeRequested_ = false;
+  DeferredClose closes_;
 };
 
 // Starts what the window draws its pictures with; idempotent. ReleaseGraphics undoes it.

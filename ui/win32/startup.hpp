@@ -6,13 +6,11 @@
 #include <memory>
 
 #include "matches/ports.hpp"
+#include "ui/startup.hpp"
 #include "ui/win32/main_window.hpp"
 
 namespace kovarra::win32 {
 
-// Builds what handles the window's browser events; null leaves them unhandled.
-using BrowserFactory =
-    std::function<std::unique_ptr<BrowserEvents>(MatchWindow&, PlatformServices&)>;
 // Makes the main window, or null when it cannot be made.
 using WindowFactory = std::function<std::unique_ptr<MainWindow>()>;
 
