@@ -1,14 +1,13 @@
 #include "ui/win32/main_window.hpp"
 
 #include <commctrl.h>
-#include <gdiplus.h>
-#include <shlwapi.h>
 
 #include <string>
 
 #include "core/codepage.hpp"
 #include "matches/browser.hpp"
-#include "ui/win32/logo_accessible.hpp"
+#include "ui/win32/dialog_font.hpp"
+#include "ui/win32/picture_box.hpp"
 #include "ui/win32/wide_text.hpp"
 
 namespace kovarra::win32 {
@@ -17,18 +16,11 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"KovarraV2.0";
 constexpr wchar_t kStripClass[] = L"KovarraStrip";
-constexpr wchar_t kPictureClass[] = L"KovarraPicture";
 // Posted by a drop-down list to the window once the user's pick is in place.
 constexpr UINT kPickAccepted = WM_APP + 1;
 constexpr UINT kReleaseRedraws = WM_APP + 2;
-// Posted to a logo that a screen reader presses.
-constexpr UINT kLogoPress = WM_APP + 3;
 // Control ids: clear of IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc.
 constexpr int kFirstId = 100;
-// The design's pixel size of the dialog font.
-constexpr int kFontPixels = 12;
-
-ULONG_PTR graphicsToken = 0;
 
 int IdOf(std::size_t index) {
   return kFirstId + static_cast<int>(index);
@@ -38,53 +30,6 @@ const design::Control* ControlOfId(int id) {
   const int index = id - kFirstId;
   if (index < 0 || index >= static_cast<int>(design::kControls.size())) return nullptr;
   return &design::kControls[static_cast<std::size_t>(index)];
-}
-
-int SystemDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi;
-}
-
-bool HasFace(const wchar_t* face, BYTE charset) {
-  LOGFONTW wanted{};
-  wanted.lfCharSet = charset;
-  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
-  HDC screen = GetDC(nullptr);
-  bool found = false;
-  EnumFontFamiliesExW(
-      screen, &wanted,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-        *reinterpret_cast<bool*>(found) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
-  return found;
-}
-
-// The system's dialog font at the design's size, in a face that holds the Chinese captions:
-// the dialog font's own face when it does, else a Chinese face of the system.
-HFONT MakeDialogFont(int pixels) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  LOGFONTW font{};
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    font = metrics.lfMessageFont;
-  }
-  font.lfHeight = -pixels;
-  font.lfWidth = 0;
-  if (!HasFace(font.lfFaceName, GB2312_CHARSET)) {
-    for (const wchar_t* face : {L"Microsoft YaHei UI", L"Microsoft YaHei", L"SimSun",
-                                L"Noto Sans CJK SC", L"WenQuanYi Micro Hei", L"Noto Sans SC"}) {
-      if (HasFace(face, GB2312_CHARSET)) {
-        lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
-        break;
-      }
-    }
-  }
-  return CreateFontIndirectW(&font);
 }
 
 // The group boxes hand their children's notifications and colour requests on to the window.
@@ -108,7 +53,7 @@ LRESULT CALLBACK ForwardToWindow(HWND window, UINT message, WPARAM wParam, LPARA
   }
 }
 
-bool RegisterClasses(HINSTANCE instance, WNDPROC windowProc, WNDPROC pictureProc) {
+bool RegisterClasses(HINSTANCE instance, WNDPROC windowProc) {
   WNDCLASSEXW main{};
   main.cbSize = sizeof main;
   main.lpfnWndProc = DefWindowProcW;
@@ -116,84 +61,19 @@ bool RegisterClasses(HINSTANCE instance, WNDPROC windowProc, WNDPROC pictureProc
   main.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   WNDCLASSEXW strip = main;
-  WNDCLASSEXW picture = main;
   main.lpszClassName = kWindowClass;
   main.lpfnWndProc = windowProc;
-  picture.lpfnWndProc = pictureProc;
   strip.lpszClassName = kStripClass;
-  picture.lpszClassName = kPictureClass;
-  picture.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND));
-  for (WNDCLASSEXW* wanted : {&main, &strip, &picture}) {
+  for (WNDCLASSEXW* wanted : {&main, &strip}) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
     if (GetClassInfoExW(instance, wanted->lpszClassName, &existing)) continue;
     if (!RegisterClassExW(wanted)) return false;
   }
-  return true;
-}
-
-// The PNG of that picture name carried by the program; null when it has none.
-HRSRC FindPicture(std::string_view name) {
-  const std::wstring resourceName(name.begin(), name.end());
-  return FindResourceW(GetModuleHandleW(nullptr), resourceName.c_str(),
-                       MAKEINTRESOURCEW(10));  // RT_RCDATA
-}
-
-// A PNG carried by the program, drawn stretched to width x height over the default colour,
-// ready to be copied to the screen.
-HBITMAP RenderPicture(std::string_view name, int width, int height) {
-  using namespace Gdiplus;
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindPicture(name);
-  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  if (!bytes || width <= 0 || height <= 0) return nullptr;
-  IStream* stream =
-      SHCreateMemStream(static_cast<const BYTE*>(bytes), SizeofResource(module, found));
-  if (!stream) return nullptr;
-  GpBitmap* image = nullptr;
-  const bool decoded = DllExports::GdipCreateBitmapFromStream(stream, &image) == Ok;
-  stream->Release();
-  if (!decoded) return nullptr;
-
-  HDC screen = GetDC(nullptr);
-  HDC target = CreateCompatibleDC(screen);
-  HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ before = SelectObject(target, picture);
-  const RECT all{0, 0, width, height};
-  FillRect(target, &all, GetSysColorBrush(COLOR_BTNFACE));
-  GpGraphics* graphics = nullptr;
-  bool drawn = false;
-  if (DllExports::GdipCreateFromHDC(target, &graphics) == Ok) {
-    DllExports::GdipSetInterpolationMode(graphics, InterpolationModeHighQualityBicubic);
-    DllExports::GdipSetPixelOffsetMode(graphics, PixelOffsetModeHighQuality);
-    drawn = DllExports::GdipDrawImageRectI(graphics, image, 0, 0, width, height) == Ok;
-    DllExports::GdipDeleteGraphics(graphics);
-  }
-  DllExports::GdipDisposeImage(image);
-  SelectObject(target, before);
-  DeleteDC(target);
-  if (!drawn) {
-    DeleteObject(picture);
-    return nullptr;
-  }
-  return picture;
+  return PictureBox::Register(instance);
 }
 
 }  // namespace
-
-bool StartGraphics() {
-  if (graphicsToken) return true;
-  Gdiplus::GdiplusStartupInput input;
-  return Gdiplus::GdiplusStartup(&graphicsToken, &input, nullptr) == Gdiplus::Ok;
-}
-
-void ReleaseGraphics() {
-  if (!graphicsToken) return;
-  Gdiplus::GdiplusShutdown(graphicsToken);
-  graphicsToken = 0;
-}
 
 MainWindow::MainWindow() : scale_(SystemDpi()) {}
 
@@ -201,9 +81,6 @@ MainWindow::~MainWindow() {
   if (window_) {
     shown_ = false;
     DestroyWindow(window_);
-  }
-  for (HBITMAP picture : pictures_) {
-    if (picture) DeleteObject(picture);
   }
   if (font_) DeleteObject(font_);
   if (bigIcon_) DestroyIcon(bigIcon_);
@@ -221,7 +98,7 @@ bool MainWindow::Create() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  if (!StartGraphics() || !RegisterClasses(instance, &WindowProc, &PictureProc)) return false;
+  if (!StartGraphics() || !RegisterClasses(instance, &WindowProc)) return false;
 
   // Caption, system menu, minimise and close; no maximise, and the size is fixed.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -232,7 +109,7 @@ bool MainWindow::Create() {
   if (!window_) return false;
   redrawHold_.emplace(window_, kReleaseRedraws);
 
-  font_ = MakeDialogFont(scale_(kFontPixels));
+  font_ = MakeDialogFont(scale_(kDialogFontPixels));
 
   for (std::size_t i = 0; i < design::kControls.size(); ++i) {
     const design::Control& control = design::kControls[i];
@@ -279,61 +156,81 @@ bool MainWindow::Create() {
   return true;
 }
 
-HWND MainWindow::CreateControl(const design::Control& control, std::size_t index) {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  HWND parent = control.parent.empty()
-                    ? window_
-                    : handles_[static_cast<std::size_t>(design::IndexOf(control.parent))];
-  if (!parent) return nullptr;
-  const bool bordered = (control.styles & design::kBordered) != 0;
-  const bool centred = (control.styles & design::kCentred) != 0;
+namespace {
+
+// How a control of the design is made as a child window.
+struct WindowKind {
   const wchar_t* windowClass = L"STATIC";
   DWORD style = WS_CHILD | WS_VISIBLE;
   DWORD extended = 0;
-  int height = control.height;
+};
+
+WindowKind KindOf(const design::Control& control) {
+  const bool bordered = (control.styles & design::kBordered) != 0;
+  const bool centred = (control.styles & design::kCentred) != 0;
+  WindowKind kind;
   switch (control.kind) {
     case design::Kind::GroupBox:
-      windowClass = L"BUTTON";
-      style |= BS_GROUPBOX | WS_CLIPCHILDREN;
-      extended = WS_EX_CONTROLPARENT;
+      kind.windowClass = L"BUTTON";
+      kind.style |= BS_GROUPBOX | WS_CLIPCHILDREN;
+      kind.extended = WS_EX_CONTROLPARENT;
       break;
     case design::Kind::ShapeBox:
-      windowClass = kStripClass;
-      style |= WS_CLIPCHILDREN;
-      extended = WS_EX_CONTROLPARENT;
+      kind.windowClass = kStripClass;
+      kind.style |= WS_CLIPCHILDREN;
+      kind.extended = WS_EX_CONTROLPARENT;
       break;
     case design::Kind::PictureBox:
-      windowClass = kPictureClass;
-      if (bordered) style |= WS_BORDER;
+      kind.windowClass = PictureBox::kClass;
+      if (bordered) kind.style |= WS_BORDER;
       break;
     case design::Kind::ReportList:
-      windowClass = WC_LISTVIEWW;
-      style |= WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
-      extended = WS_EX_CLIENTEDGE;
+      kind.windowClass = WC_LISTVIEWW;
+      kind.style |= WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+      kind.extended = WS_EX_CLIENTEDGE;
       break;
     case design::Kind::Label:
-      style |= SS_NOPREFIX | SS_CENTERIMAGE | (centred ? SS_CENTER : SS_LEFT);
-      if (bordered) style |= WS_BORDER;
+      kind.style |= SS_NOPREFIX | SS_CENTERIMAGE | (centred ? SS_CENTER : SS_LEFT);
+      if (bordered) kind.style |= WS_BORDER;
       break;
     case design::Kind::Button:
-      windowClass = L"BUTTON";
-      style |= WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
+      kind.windowClass = L"BUTTON";
+      kind.style |= WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
       break;
     case design::Kind::ComboBox:
-      windowClass = WC_COMBOBOXW;
-      style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-      height = design::kDropDownHeight;
+      kind.windowClass = WC_COMBOBOXW;
+      kind.style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
       break;
     case design::Kind::Timer:
-      return nullptr;
+      break;
   }
-  const Text caption = Gbk(control.caption);
-  HWND made = CreateWindowExW(extended, windowClass, L"", style, scale_(control.left),
-                              scale_(control.top), scale_(control.width), scale_(height), parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(index))), instance,
-                              nullptr);
-  if (!made) return nullptr;
+  return kind;
+}
 
+}  // namespace
+
+HWND MainWindow::CreateControl(const design::Control& control, std::size_t index) {
+  HWND parent = control.parent.empty()
+                    ? window_
+                    : handles_[static_cast<std::size_t>(design::IndexOf(control.parent))];
+  if (!parent || control.kind == design::Kind::Timer) return nullptr;
+  if (control.kind == design::Kind::PictureBox && !PictureBox::Carried(control.picture)) {
+    return nullptr;
+  }
+  const WindowKind kind = KindOf(control);
+  const int height =
+      control.kind == design::Kind::ComboBox ? design::kDropDownHeight : control.height;
+  HWND made =
+      CreateWindowExW(kind.extended, kind.windowClass, L"", kind.style, scale_(control.left),
+                      scale_(control.top), scale_(control.width), scale_(height), parent,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(index))),
+                      GetModuleHandleW(nullptr), nullptr);
+  if (made) Attach(control, index, made);
+  return made;
+}
+
+void MainWindow::Attach(const design::Control& control, std::size_t index, HWND made) {
+  const Text caption = Gbk(control.caption);
   switch (control.kind) {
     case design::Kind::GroupBox:
       SetWindowSubclass(made, ForwardToWindow, 1, reinterpret_cast<DWORD_PTR>(window_));
@@ -341,9 +238,7 @@ HWND MainWindow::CreateControl(const design::Control& control, std::size_t index
       captions_[index]->Show();
       break;
     case design::Kind::PictureBox:
-      // Drawn at its first paint, so that start-up decodes only the logos in view.
-      if (!FindPicture(control.picture)) return nullptr;
-      SetWindowLongPtrW(made, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      AttachLogo(design::LogoIndex(control), made, control.picture);
       break;
     case design::Kind::ReportList:
       list_.emplace(made, scale_, &*redrawHold_);
@@ -368,7 +263,17 @@ HWND MainWindow::CreateControl(const design::Control& control, std::size_t index
     case design::Kind::Timer:
       break;
   }
-  return made;
+}
+
+void MainWindow::AttachLogo(int logo, HWND made, std::string_view picture) {
+  PictureBox& box = logos_[static_cast<std::size_t>(logo)].emplace(made, picture, scale_(2));
+  box.SetPressHandler([this, logo](int x, int y, int keys) {
+    Raise([&](BrowserEvents& e) {
+      stripFocus_->Pressed(logo);
+      e.LogoPressed(logo, x, y, keys);
+    });
+  });
+  box.SetFocusHandler([this](bool focused) { stripFocus_->SetFocused(focused); });
 }
 
 void MainWindow::OrderTabStops() {
@@ -488,7 +393,7 @@ bool MainWindow::TakeStripKey(const MSG& message) {
     case VK_RETURN:
     case VK_SPACE:
       // What a left press at the middle of the logo does, with no key held.
-      if (!shift) PostMessageW(message.hwnd, kLogoPress, 0, 0);
+      if (!shift) logos_[static_cast<std::size_t>(logo)]->PostPress();
       return true;
     default:
       return false;
@@ -511,15 +416,12 @@ void MainWindow::LeaveStrip() {
 }
 
 HWND MainWindow::LogoHandle(int logo) const {
-  for (std::size_t i = 0; i < design::kControls.size(); ++i) {
-    if (design::LogoIndex(design::kControls[i]) == logo) return handles_[i];
-  }
-  return nullptr;
+  return logos_[static_cast<std::size_t>(logo)]->Handle();
 }
 
 int MainWindow::LogoOf(HWND window) const {
-  for (std::size_t i = 0; window && i < design::kControls.size(); ++i) {
-    if (handles_[i] == window) return design::LogoIndex(design::kControls[i]);
+  for (std::size_t logo = 0; window && logo < logos_.size(); ++logo) {
+    if (logos_[logo] && logos_[logo]->Handle() == window) return static_cast<int>(logo);
   }
   return -1;
 }
@@ -557,19 +459,6 @@ void MainWindow::Notify(const NMHDR& header) {
   // The row under the pointer is selected before the right click is reported.
   list_->SelectRowAt(reinterpret_cast<const NMITEMACTIVATE&>(header).ptAction);
   Raise([](BrowserEvents& e) { e.MatchListRightClicked(); });
-}
-
-void MainWindow::LogoPressed(int logo, LPARAM where, WPARAM keys) {
-  int state = 0;
-  if (keys & MK_CONTROL) state |= 1;
-  if (keys & MK_SHIFT) state |= 2;
-  if (GetKeyState(VK_MENU) < 0) state |= 4;
-  const int x = LOWORD(where);
-  const int y = HIWORD(where);
-  Raise([&](BrowserEvents& e) {
-    stripFocus_->Pressed(logo);
-    e.LogoPressed(logo, x, y, state);
-  });
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -647,68 +536,6 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
     return result;
   }
   return self->Handle(message, wParam, lParam);
-}
-
-LRESULT CALLBACK MainWindow::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  const int index = GetDlgCtrlID(window) - kFirstId;
-  if (!self || index < 0 || index >= static_cast<int>(design::kControls.size())) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      RECT client{};
-      GetClientRect(window, &client);
-      HBITMAP& picture = self->pictures_[static_cast<std::size_t>(index)];
-      if (!picture) {
-        picture = RenderPicture(design::kControls[static_cast<std::size_t>(index)].picture,
-                                client.right, client.bottom);
-      }
-      if (picture) {
-        HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ before = SelectObject(source, picture);
-        BitBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
-        SelectObject(source, before);
-        DeleteDC(source);
-      } else {
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-      }
-      if (GetFocus() == window) {
-        RECT mark = client;
-        InflateRect(&mark, -self->scale_(2), -self->scale_(2));
-        DrawFocusRect(dc, &mark);
-      }
-      EndPaint(window, &paint);
-      return 0;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateRect(window, nullptr, FALSE);
-      self->stripFocus_->SetFocused(message == WM_SETFOCUS);
-      break;
-    case WM_LBUTTONDOWN:
-      self->LogoPressed(design::LogoIndex(design::kControls[static_cast<std::size_t>(index)]),
-                        lParam, wParam);
-      break;
-    case WM_GETOBJECT:
-      if (const LRESULT object = LogoObject(window, wParam, lParam, kLogoPress)) return object;
-      break;
-    case kLogoPress: {
-      // A left press at the middle of the logo, with no key held.
-      RECT client{};
-      GetClientRect(window, &client);
-      self->LogoPressed(design::LogoIndex(design::kControls[static_cast<std::size_t>(index)]),
-                        MAKELPARAM(client.right / 2, client.bottom / 2), 0);
-      return 0;
-    }
-    default:
-      break;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace kovarra::win32

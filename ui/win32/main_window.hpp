@@ -15,6 +15,7 @@
 #include "ui/strip.hpp"
 #include "ui/strip_focus.hpp"
 #include "ui/win32/controls.hpp"
+#include "ui/win32/picture_box.hpp"
 
 namespace kovarra::win32 {
 
@@ -62,6 +63,9 @@ class MainWindow : public AppWindow {
   MainWindow();
   bool Create();
   HWND CreateControl(const design::Control& control, std::size_t index);
+  // Takes over the child window made for a control: its operations and handlers.
+  void Attach(const design::Control& control, std::size_t index, HWND made);
+  void AttachLogo(int logo, HWND made, std::string_view picture);
   void OrderTabStops();
   // Names the logos, the lists and the totals as a screen reader reads them.
   void NameForScreenReaders();
@@ -76,7 +80,6 @@ class MainWindow : public AppWindow {
   void Command(int id, int code);
   void Notify(const NMHDR& header);
   void PickAccepted(int id);
-  void LogoPressed(int logo, LPARAM where, WPARAM keys);
   // The strip from the keyboard: F6 enters it where StripFocus says; F6, Tab and Shift+Tab go
   // back to the tab stop the focus came from. True when the key was the strip's.
   bool TakeStripKey(const MSG& message);
@@ -87,7 +90,6 @@ class MainWindow : public AppWindow {
   int LogoOf(HWND window) const;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND window_ = nullptr;
@@ -98,7 +100,7 @@ class MainWindow : public AppWindow {
   bool shown_ = false;
   Scale scale_;
   std::array<HWND, design::kControls.size()> handles_{};
-  std::array<HBITMAP, design::kControls.size()> pictures_{};
+  std::array<std::optional<PictureBox>, design::kLogoCount> logos_;
   std::optional<WindowTimer> leftTimer_;
   std::optional<WindowTimer> rightTimer_;
   std::optional<WindowPlace> stripPlace_;
@@ -117,9 +119,5 @@ class MainWindow : public AppWindow {
   BrowserEvents* events_ = nullptr;
   DeferredClose closes_;
 };
-
-// Starts what the window draws its pictures with; idempotent. ReleaseGraphics undoes it.
-bool StartGraphics();
-void ReleaseGraphics();
 
 }  // namespace kovarra::win32

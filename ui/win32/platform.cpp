@@ -8,7 +8,7 @@
 #include "core/codepage.hpp"
 #include "ui/lifecycle.hpp"
 #include "ui/web_address.hpp"
-#include "ui/win32/main_window.hpp"
+#include "ui/win32/picture_box.hpp"
 #include "ui/win32/wide_text.hpp"
 
 namespace kovarra::win32 {
