@@ -198,7 +198,8 @@ Section "Uninstall"
         ${GetParent} "$2" $2
         StrLen $3 "$2"
         ${IfThen} $3 < $1 ${|} ${ExitDo} ${|}
-        StrCpy $Leftovers '$Leftoversrd "$2" 2>nul & '
+        StrCpy $4 'rd "$2" 2>nul & '
+        StrCpy $Leftovers "$Leftovers$4"
       ${Loop}
     ${EndIf}
   ${EndIf}
