@@ -10,7 +10,7 @@ packages=(
   fonts-noto-cjk xvfb xauth
   xdotool imagemagick openbox iproute2 iptables
   dbus at-spi2-core python3-pyatspi
-  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev nsis locales
+  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev nsis zip locales
 )
 
 missing=()

@@ -1,14 +1,20 @@
 ; The Windows installer: kovarra.exe for the current user alone (no administrator rights), a
 ; Start menu shortcut, an entry in Apps & features and an uninstaller that takes all of it away.
 ; Its pages speak Simplified Chinese or English, whichever the system's language is.
-;   makensis -INPUTCHARSET UTF8 -DVERSION=2.0.0 -DPROGRAM=kovarra.exe -DICON=kovarra.ico \
-;            -DOUTFILE=kovarra-2.0.0-setup.exe installer.nsi
+; Two passes of this script: the uninstaller first, then the installer that carries it.
+;   makensis -INPUTCHARSET UTF8 -DVERSION=2.0.0 -DICON=kovarra.ico -DUNINSTALLER \
+;            -DOUTFILE=uninstall.exe installer.nsi
+;   makensis -INPUTCHARSET UTF8 -DVERSION=2.0.0 -DICON=kovarra.ico -DPROGRAM=kovarra.exe \
+;            -DUNINSTALL_PROGRAM=uninstall.exe -DOUTFILE=kovarra-2.0.0-setup.exe installer.nsi
 
 ; The wine of our machines runs only 64-bit programs, and kovarra.exe is one anyway.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
+; The installed files get the time they are installed, not the build machine's: the same sources
+; make the same installer, wherever and whenever they are built.
+SetDateSave off
 
 !define PRODUCT "KovarraV2.0"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
@@ -25,7 +31,11 @@ InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=0 "CompanyName" "${PRODUCT}"
-VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} Setup"
+!ifdef UNINSTALLER
+  VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} Uninstaller"
+!else
+  VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} Setup"
+!endif
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "LegalCopyright" "${PRODUCT}"
@@ -36,17 +46,19 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PRODUCT}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
-!define MUI_ABORTWARNING
-!define MUI_CUSTOMFUNCTION_UNABORT un.RemoveOwnCopy
-!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\kovarra.exe"
-
-!insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_DIRECTORY
-!insertmacro MUI_PAGE_INSTFILES
-!insertmacro MUI_PAGE_FINISH
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_INSTFILES
+!ifdef UNINSTALLER
+  !define MUI_CUSTOMFUNCTION_UNABORT un.RemoveOwnCopy
+  !insertmacro MUI_UNPAGE_CONFIRM
+  !insertmacro MUI_UNPAGE_INSTFILES
+!else
+  !define MUI_ABORTWARNING
+  !define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
+  !define MUI_FINISHPAGE_RUN "$INSTDIR\kovarra.exe"
+  !insertmacro MUI_PAGE_WELCOME
+  !insertmacro MUI_PAGE_DIRECTORY
+  !insertmacro MUI_PAGE_INSTFILES
+  !insertmacro MUI_PAGE_FINISH
+!endif
 
 ; The first language is the one for systems that speak neither.
 !insertmacro MUI_LANGUAGE "English"
@@ -64,7 +76,32 @@ LangString ShortcutComment ${LANG_SIMPCHINESE} "LPL 战队的近期比赛和比�
 LangString ProgramRunning ${LANG_ENGLISH} "$(^NameDA) is running. Close it, then choose Retry."
 LangString ProgramRunning ${LANG_SIMPCHINESE} "$(^NameDA) 正在运行。请先关闭它，再点“重试”。"
 
+; Waits until the installed kovarra.exe can be written, asking the user to close the program
+; meanwhile; on Cancel, and at once when silent, the install or uninstall ends with exit code 2
+; before it has changed anything. A running program's file cannot be opened for writing.
+!macro WaitForProgramClosed
+  ${Do}
+    ${IfNot} ${FileExists} "$INSTDIR\kovarra.exe"
+      ${ExitDo}
+    ${EndIf}
+    ClearErrors
+    FileOpen $R0 "$INSTDIR\kovarra.exe" a
+    ${IfNot} ${Errors}
+      FileClose $R0
+      ${ExitDo}
+    ${EndIf}
+    ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDCANCEL`
+      SetErrorLevel 2
+      Abort
+    ${EndIf}
+  ${Loop}
+!macroend
+
+!ifndef UNINSTALLER
+
 Section
+  !insertmacro WaitForProgramClosed
+
   ; The highest folder on the way to the install folder that is not there yet.
   StrCpy $0 "$INSTDIR"
   StrCpy $1 ""
@@ -76,7 +113,7 @@ Section
 
   SetOutPath "$INSTDIR"
   File "/oname=kovarra.exe" "${PROGRAM}"
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  File "/oname=uninstall.exe" "${UNINSTALL_PROGRAM}"
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\kovarra.exe" "" "$INSTDIR\kovarra.exe" 0 \
     SW_SHOWNORMAL "" "$(ShortcutComment)"
@@ -104,19 +141,53 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $2
 SectionEnd
 
+!else
+
+; uninstall.exe is this program, not NSIS's uninstaller itself: that one starts a copy of itself
+; from the temp folder and ends at once with exit code 0, whatever the copy then does. This one
+; makes the copy (the uninstaller it carries) in a folder ~nsu*.tmp of the temp folder as NSIS
+; would, waits for it and ends with its exit code. It shows nothing of its own.
+Function .onInit
+  StrCpy $1 0
+  ${Do}
+    StrCpy $0 "$TEMP\~nsu$1.tmp"
+    IntOp $1 $1 + 1
+  ${LoopWhile} ${FileExists} "$0"
+  CreateDirectory "$0"
+  WriteUninstaller "$0\Un.exe"
+  StrCpy $1 ""
+  ${IfThen} ${Silent} ${|} StrCpy $1 "/S " ${|}
+  ClearErrors
+  ExecWait '"$0\Un.exe" $1_?=$EXEDIR' $2
+  ${If} ${Errors}
+    RMDir /r "$0"
+    StrCpy $2 2
+  ${EndIf}
+  SetErrorLevel $2
+  Quit
+FunctionEnd
+
+Section
+SectionEnd
+
+; What uninstall.exe held, as commands of the command prompt below, and its test that they are
+; gone: both empty when nothing was uninstalled.
+Var Leftovers
+Var LeftoversGone
+
 Section "Uninstall"
   ; The program first: while it runs nothing else is taken away.
-  retry:
+  !insertmacro WaitForProgramClosed
   Delete "$INSTDIR\kovarra.exe"
   ${If} ${FileExists} "$INSTDIR\kovarra.exe"
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 2
     Abort
   ${EndIf}
-  Delete "$INSTDIR\uninstall.exe"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
-  ; Without /r: a folder that still holds something of the user's stays.
-  RMDir "$INSTDIR"
 
+  ; uninstall.exe waits for this copy, so it and the folders go once both have ended: without
+  ; /s, as a folder that still holds something of the user's stays.
+  StrCpy $Leftovers 'del "$INSTDIR\uninstall.exe" 2>nul & rd "$INSTDIR" 2>nul & '
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "${MADE_FOLDER_VALUE}"
   ${If} "$0" != ""
     StrLen $1 "$0"
@@ -127,18 +198,20 @@ Section "Uninstall"
         ${GetParent} "$2" $2
         StrLen $3 "$2"
         ${IfThen} $3 < $1 ${|} ${ExitDo} ${|}
-        RMDir "$2"
+        StrCpy $4 'rd "$2" 2>nul & '
+        StrCpy $Leftovers "$Leftovers$4"
       ${Loop}
     ${EndIf}
   ${EndIf}
+  StrCpy $LeftoversGone 'if not exist "$INSTDIR\uninstall.exe"'
 
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
-; NSIS runs the uninstaller from a copy of itself in a folder ~nsu*.tmp of the temp folder and
-; marks that for deletion at the next restart, which Windows refuses a user who is not an
-; administrator. A running program cannot delete itself, so a hidden command prompt takes the
-; folder away once the copy has ended, however the uninstall ends.
+; The copy's folder, and after an uninstall what uninstall.exe held, are taken away by a hidden
+; command prompt once the copy and uninstall.exe have ended, however the uninstall ends: a
+; running program cannot delete itself, and marking them for deletion at the next restart is
+; refused to a user who is not an administrator.
 Function un.RemoveOwnCopy
   ${GetParent} "$EXEDIR" $0
   ${GetFileName} "$EXEDIR" $1
@@ -147,8 +220,8 @@ Function un.RemoveOwnCopy
   ${AndIf} "$1" == "~nsu"
     ; Its working folder must not be the one it removes.
     SetOutPath "$TEMP"
-    ExecShell "" "$SYSDIR\cmd.exe" '/c for /l %i in (1,1,30) do \
-      (ping -n 2 127.0.0.1 >nul & rd /s /q "$EXEDIR" 2>nul & if not exist "$EXEDIR" exit)' SW_HIDE
+    ExecShell "" "$SYSDIR\cmd.exe" '/c for /l %i in (1,1,30) do (ping -n 2 127.0.0.1 >nul & \
+      $Leftovers rd /s /q "$EXEDIR" 2>nul & if not exist "$EXEDIR" $LeftoversGone exit)' SW_HIDE
   ${EndIf}
 FunctionEnd
 
@@ -159,3 +232,5 @@ FunctionEnd
 Function un.onUninstFailed
   Call un.RemoveOwnCopy
 FunctionEnd
+
+!endif

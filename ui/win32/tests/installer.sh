@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The installer under wine, in a prefix of its own and an X server of its own: a silent install,
 # then its shortcut, files and Apps & features entry; a silent reinstall on a Chinese system,
-# whose shortcut speaks Chinese; the program started from the shortcut's target, an uninstall
-# while it runs that must take nothing away, and Esc with exit code 0; a silent uninstall, after
-# which the prefix holds nothing it did not hold before.
+# whose shortcut speaks Chinese; the program started from the shortcut's target, a silent
+# reinstall and a silent uninstall while it runs, which must fail and change nothing, and Esc with
+# exit code 0; then a silent reinstall and a silent uninstall, after which the prefix holds nothing
+# it did not hold before.
 #   installer.sh <wine prefix> <setup.exe> <shipped kovarra.exe> <version>
 set -u
 export WINEPREFIX=$1
@@ -177,20 +178,25 @@ echo "installer: installed into $install_dir"
 start_program "$work/program.log" wine "$shortcut_target"
 window=$(wait_window) || fail "the installed program showed no window"
 
-# An uninstall while the program runs gives up and takes nothing away. Its copy in the temp
-# folder and the command prompt that removes that are waited for by name.
-wine "$uninstaller" /S || fail "the uninstall while the program ran ended with exit code $?"
+# A reinstall and an uninstall while the program runs give up with a non-zero exit code and
+# change nothing: the files (their times too), the shortcut and the key, whose version is made an
+# older one's here, as an upgrade would find it. The uninstaller's copy in the temp folder and
+# the command prompt that removes that are waited for by name.
+wine reg add "$key" /v DisplayVersion /d 1.0.0 /f >/dev/null || fail "the key could not be changed"
+installed() {
+  stat -c '%n %s %y %i' "$unix_install_dir"/* "$shortcut"
+  wine reg query "$key" | tr -d '\r' | sort
+}
+installed >"$work/installed"
+wine "$setup" /S && fail "the silent reinstall while the program ran ended with exit code 0"
+installed | diff "$work/installed" - || fail "the silent reinstall while the program ran changed the above"
+wine "$uninstaller" /S && fail "the silent uninstall while the program ran ended with exit code 0"
 for _ in $(seq 300); do
   pgrep -f '~nsu' >/dev/null || break
   sleep 0.1
 done
-for file in "$unix_install_dir/kovarra.exe" "$unix_install_dir/uninstall.exe" "$shortcut"; do
-  [ -e "$file" ] || fail "the uninstall while the program ran took $file away"
-done
-read_key
-expect "DisplayName after the uninstall while the program ran" "${reg_values[DisplayName]-}" \
-  "$product"
-echo "installer: an uninstall while the program ran took nothing away"
+installed | diff "$work/installed" - || fail "the silent uninstall while the program ran changed the above"
+echo "installer: a reinstall and an uninstall while the program ran failed and changed nothing"
 
 close_with_esc "$window"
 wait_end || fail "Esc did not close the installed program"
@@ -198,10 +204,14 @@ wait_end || fail "Esc did not close the installed program"
   { cat "$work/program.log"; fail "the installed program ended with exit code $end_code"; }
 echo "installer: the installed program showed its window and ended on Esc with exit code 0"
 
-# The silent uninstall (the key's QuietUninstallString). The uninstaller starts a copy of itself
-# from the temp folder and ends at once; the copy does the work, and a command prompt it leaves
-# behind removes the copy's folder: the end of every wine process in the prefix is the end of all
-# that.
+# Once the program has ended, the reinstall does its work.
+LANG=C.UTF-8 wine "$setup" /S || fail "the silent reinstall after the program ended with exit code $?"
+check_install "$comment_en"
+
+# The silent uninstall (the key's QuietUninstallString). uninstall.exe waits for its copy in the
+# temp folder, which does the work; a command prompt that the copy leaves behind removes
+# uninstall.exe, the folders and the copy's folder once both have ended: the end of every wine
+# process in the prefix is the end of all that.
 wine "$uninstaller" /S || fail "the silent uninstall ended with exit code $?"
 wineserver -w
 
@@ -211,11 +221,6 @@ wineserver -w
 [ -e "$shortcut" ] && fail "the Start menu shortcut is still there"
 wine reg query "$key" >/dev/null 2>&1 && fail "the Uninstall key is still there"
 
-# NSIS also marks the copy and its folder for deletion at the next restart. Windows refuses that
-# mark to a user who is not an administrator; wine keeps it, so a restart clears it (the copy is
-# gone already) before the registry is searched.
-wineboot -r
-wineserver -w
 tree >"$work/after"
 if ! diff "$work/before" "$work/after" >"$work/diff"; then
   cat "$work/diff"
