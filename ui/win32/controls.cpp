@@ -202,4 +202,30 @@ void CaptionWindow::SetCaption(const Text& caption) {
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
+namespace {
+LRESULT CALLBACK Forward(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                         DWORD_PTR topLevel) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return SendMessageW(reinterpret_cast<HWND>(topLevel), message, wParam, lParam);
+    case WM_ERASEBKGND: {
+      // A group frame draws only its line and caption; what lies inside is the default colour.
+      RECT inside{};
+      GetClientRect(window, &inside);
+      FillRect(reinterpret_cast<HDC>(wParam), &inside, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    default:
+      return DefSubclassProc(window, message, wParam, lParam);
+  }
+}
+}  // namespace
+
+void ForwardToWindow(HWND groupBox, HWND window) {
+  SetWindowSubclass(groupBox, Forward, 1, reinterpret_cast<DWORD_PTR>(window));
+}
+
 }  // namespace kovarra::win32

@@ -129,6 +129,10 @@ class DropDownList : public ComboBox {
   std::vector<Item> items_;
 };
 
+// Hands a group box's notifications and colour requests from its children on to the window, and
+// fills what lies inside its frame with the default colour.
+void ForwardToWindow(HWND groupBox, HWND window);
+
 // Labels and group boxes.
 class CaptionWindow : public CaptionControl {
  public:

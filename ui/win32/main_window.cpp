@@ -32,27 +32,6 @@ const design::Control* ControlOfId(int id) {
   return &design::kControls[static_cast<std::size_t>(index)];
 }
 
-// The group boxes hand their children's notifications and colour requests on to the window.
-LRESULT CALLBACK ForwardToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                 DWORD_PTR topLevel) {
-  switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      return SendMessageW(reinterpret_cast<HWND>(topLevel), message, wParam, lParam);
-    case WM_ERASEBKGND: {
-      // A group frame draws only its line and caption; what lies inside is the default colour.
-      RECT inside{};
-      GetClientRect(window, &inside);
-      FillRect(reinterpret_cast<HDC>(wParam), &inside, GetSysColorBrush(COLOR_BTNFACE));
-      return 1;
-    }
-    default:
-      return DefSubclassProc(window, message, wParam, lParam);
-  }
-}
-
 bool RegisterClasses(HINSTANCE instance, WNDPROC windowProc) {
   WNDCLASSEXW main{};
   main.cbSize = sizeof main;
@@ -233,7 +212,7 @@ void MainWindow::Attach(const design::Control& control, std::size_t index, HWND 
   const Text caption = Gbk(control.caption);
   switch (control.kind) {
     case design::Kind::GroupBox:
-      SetWindowSubclass(made, ForwardToWindow, 1, reinterpret_cast<DWORD_PTR>(window_));
+      ForwardToWindow(made, window_);
       captions_[index].emplace(made, caption, true);
       captions_[index]->Show();
       break;
@@ -340,90 +319,6 @@ void MainWindow::ShowCentred() {
   SetForegroundWindow(window_);
   UpdateWindow(window_);
   if (HWND first = ControlHandle(design::TabStops()[0]->name)) SetFocus(first);
-}
-
-bool MainWindow::PreTranslate(MSG& message) {
-  // The context-menu key and Shift+F10 on the list: what a right click does, on the selected
-  // row. Windows makes a WM_CONTEXTMENU of them in DefWindowProc (from the key's release and
-  // from Shift+F10's press), which wine does not reliably pass on to the window; taken here,
-  // before DefWindowProc sees them, they do the same on both and never twice.
-  const bool menuKey = message.message == WM_KEYUP && message.wParam == VK_APPS;
-  const bool shiftF10 = message.message == WM_SYSKEYDOWN && message.wParam == VK_F10 &&
-                        GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0;
-  if (list_ && message.hwnd == list_->Handle() && (menuKey || shiftF10)) {
-    Raise([](BrowserEvents& e) { e.MatchListRightClicked(); });
-    return true;
-  }
-  if (TakeStripKey(message)) return true;
-  return window_ && IsDialogMessageW(window_, &message);
-}
-
-bool MainWindow::TakeStripKey(const MSG& message) {
-  if (!window_ || message.message != WM_KEYDOWN ||
-      (message.hwnd != window_ && !IsChild(window_, message.hwnd))) {
-    return false;
-  }
-  const bool control = GetKeyState(VK_CONTROL) < 0;
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
-  const int logo = LogoOf(message.hwnd);
-  if (logo < 0) {
-    if (message.wParam != VK_F6 || control) return false;
-    EnterStrip();
-    return true;
-  }
-  // Inside the strip. Esc, the context-menu key and the rest are the window's as everywhere.
-  auto moveTo = [this, logo](StripKey key) { SetFocus(LogoHandle(stripFocus_->Move(logo, key))); };
-  switch (control ? 0 : message.wParam) {
-    case VK_F6:
-    case VK_TAB:
-      LeaveStrip();
-      return true;
-    case VK_LEFT:
-      if (!shift) moveTo(StripKey::Previous);
-      return true;
-    case VK_RIGHT:
-      if (!shift) moveTo(StripKey::Next);
-      return true;
-    case VK_HOME:
-      if (!shift) moveTo(StripKey::First);
-      return true;
-    case VK_END:
-      if (!shift) moveTo(StripKey::Last);
-      return true;
-    case VK_RETURN:
-    case VK_SPACE:
-      // What a left press at the middle of the logo does, with no key held.
-      if (!shift) logos_[static_cast<std::size_t>(logo)]->PostPress();
-      return true;
-    default:
-      return false;
-  }
-}
-
-void MainWindow::EnterStrip() {
-  HWND from = GetFocus();
-  stripOrigin_ = nullptr;
-  for (const design::Control* stop : design::TabStops()) {
-    if (stop && from && ControlHandle(stop->name) == from) stripOrigin_ = from;
-  }
-  SetFocus(LogoHandle(stripFocus_->Enter()));
-}
-
-void MainWindow::LeaveStrip() {
-  HWND back = stripOrigin_ && IsWindow(stripOrigin_) ? stripOrigin_
-                                                     : ControlHandle(design::TabStops()[0]->name);
-  SetFocus(back);
-}
-
-HWND MainWindow::LogoHandle(int logo) const {
-  return logos_[static_cast<std::size_t>(logo)]->Handle();
-}
-
-int MainWindow::LogoOf(HWND window) const {
-  for (std::size_t logo = 0; window && logo < logos_.size(); ++logo) {
-    if (logos_[logo] && logos_[logo]->Handle() == window) return static_cast<int>(logo);
-  }
-  return -1;
 }
 
 void MainWindow::Command(int id, int code) {
