@@ -81,6 +81,8 @@ void Probe() {
   const QImage first = Screenshot();
   const int firstLeft = window->StripPlace().Left();
   QTest::qWait(1000);
+  // A turn at an end may have brought it back to where it was.
+  (void)QTest::qWaitFor([&] { return window->StripPlace().Left() != firstLeft; }, 2000);
   const QImage second = Screenshot();
   const int secondLeft = window->StripPlace().Left();
 
