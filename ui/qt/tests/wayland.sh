@@ -50,4 +50,4 @@ if [ "$code" -ne 0 ]; then
 fi
 grep -q '^wayland probe: the compositor shows the window' "$work/probe.log" ||
   { echo "wayland: the probe gave no verdict"; exit 1; }
-echo "wayland: closed by the compositor's close request with exit code 0"
+echo "wayland: closed through the window system, as a compositor's close request is, with exit code 0"
