@@ -11,6 +11,7 @@ packages=(
   xdotool imagemagick openbox iproute2 iptables
   dbus at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev nsis zip locales
+  weston qt6-wayland
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // Draws the program's own logo badges and window icon: simple original artwork, a coloured
-// shield with each team's abbreviation. Run once; its PNG files are committed beside it.
+// shield with each team's abbreviation. Run once; its PNG files are committed beside it, and the
+// desktop's icons at the hicolor theme's sizes in icons/.
 //
 //   make_logos <output directory>
 
@@ -97,7 +98,17 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const QImage icon = DrawBadge(48, QStringLiteral("K"), 0xffd4a017, 0xff202020);
-  if (!icon.save(out.filePath(QStringLiteral("icon.png")), "PNG")) return 1;
+  const auto icon = [](int size) {
+    return DrawBadge(size, QStringLiteral("K"), 0xffd4a017, 0xff202020);
+  };
+  if (!icon(48).save(out.filePath(QStringLiteral("icon.png")), "PNG")) return 1;
+  if (!out.mkpath(QStringLiteral("icons"))) return 1;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const QString path = out.filePath(QStringLiteral("icons/kovarra-%1.png").arg(size));
+    if (!icon(size).save(path, "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      return 1;
+    }
+  }
   return 0;
 }
