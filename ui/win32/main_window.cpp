@@ -121,7 +121,12 @@ bool MainWindow::Create() {
   totalCount_ = caption(design::kTotalCount);
   OrderTabStops();
   NameForScreenReaders();
+  SetIcons();
+  return true;
+}
 
+void MainWindow::SetIcons() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
   const int big = scale_(48);
   bigIcon_ = static_cast<HICON>(
       LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, big, big, LR_DEFAULTCOLOR));
@@ -132,7 +137,6 @@ bool MainWindow::Create() {
   if (smallIcon_) {
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   }
-  return true;
 }
 
 namespace {

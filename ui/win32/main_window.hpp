@@ -67,6 +67,8 @@ class MainWindow : public AppWindow {
   void Attach(const design::Control& control, std::size_t index, HWND made);
   void AttachLogo(int logo, HWND made, std::string_view picture);
   void OrderTabStops();
+  // The window's icon, large and small, from the program's own.
+  void SetIcons();
   // Names the logos, the lists and the totals as a screen reader reads them.
   void NameForScreenReaders();
 
