@@ -192,108 +192,11 @@ TEST_F(WindowTest, FirstShowIsCentredWithPageOneSizeFiveAndAMovingStrip) {
   EXPECT_TRUE(events.log.empty());
 }
 
-TEST_F(WindowTest, TabAndShiftTabVisitTheFiveStopsInReadingOrderWithRowsOrWithout) {
-  Show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  const std::vector<const char*> order = {"超级列表框", "按钮_上一页", "按钮_下一页",
-                                          "组合框_当前页", "组合框_显示数量"};
-  auto focusName = [] {
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName().toStdString() : std::string("(none)");
-  };
-  for (int rows : {0, 3}) {
-    window->MatchList().ClearRows();
-    for (int r = 0; r < rows; ++r)
-      window->MatchList().SetCell(window->MatchList().InsertRow(), 0, Text("row"));
-    Find(order[0])->setFocus(Qt::OtherFocusReason);
-    // Twice round in each direction, so the wrap from the last stop to the first is seen too.
-    for (std::size_t step = 1; step <= 2 * order.size(); ++step) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      EXPECT_EQ(focusName(), order[step % order.size()]) << rows << " rows, Tab " << step;
-    }
-    for (std::size_t step = 1; step <= 2 * order.size(); ++step) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-      EXPECT_EQ(focusName(), order[(2 * order.size() - step) % order.size()])
-          << rows << " rows, Shift+Tab " << step;
-    }
-  }
-}
-
 TEST_F(WindowTest, DesignedComboBoxesStartWithNoCurrentItem) {
   MainWindow bare;  // created, but its created handler not run
   EXPECT_EQ(bare.PageList().SelectedIndex(), -1);
   EXPECT_EQ(bare.PageSizeList().SelectedIndex(), -1);
   EXPECT_EQ(bare.LeftTimer().Period(), 0);
-}
-
-TEST_F(WindowTest, ReportListOperations) {
-  ReportList& list = window->MatchList();
-  EXPECT_EQ(list.InsertRow(), 0);
-  EXPECT_EQ(list.InsertRow(), 1);
-  EXPECT_EQ(list.InsertRow(), 2);
-  EXPECT_EQ(list.RowCount(), 3);
-  EXPECT_EQ(list.GetCell(1, 3), Text());
-
-  const Text pairing = Gbk("RNG vs EDG");
-  const Text longText(std::string(5000, 'x'));
-  const Text oddBytes("\x81\x30 \xff");  // not valid GBK: kept byte for byte
-  list.SetCell(1, 3, pairing);
-  list.SetCell(2, 6, longText);
-  list.SetCell(0, 0, oddBytes);
-  list.SetCell(3, 0, Text("no such row"));
-  list.SetCell(0, 7, Text("no such column"));
-  list.SetCell(-1, 0, Text("no such row"));
-  EXPECT_EQ(list.GetCell(1, 3), pairing);
-  EXPECT_EQ(list.GetCell(2, 6), longText);
-  EXPECT_EQ(list.GetCell(0, 0), oddBytes);
-  EXPECT_EQ(Table()->item(1, 3)->text(), U("RNG vs EDG"));
-  list.SetCell(1, 4, Gbk("解说甲"));
-  EXPECT_EQ(Table()->item(1, 4)->text(), U("解说甲"));
-  for (auto [row, column] : {std::pair{3, 0}, {0, 7}, {-1, 0}, {0, -1}}) {
-    EXPECT_EQ(list.GetCell(row, column), Text()) << row << "," << column;
-  }
-  EXPECT_FALSE(Table()->item(1, 3)->flags() & Qt::ItemIsEditable);
-
-  Table()->selectRow(2);
-  EXPECT_EQ(list.SelectedRow(), 2);
-  list.ClearRows();
-  EXPECT_EQ(list.RowCount(), 0);
-  EXPECT_EQ(list.SelectedRow(), -1);
-  EXPECT_EQ(list.InsertRow(), 0);
-}
-
-TEST_F(WindowTest, ComboBoxOperationsClampAndNeverRaiseTheEvent) {
-  ComboBox& pages = window->PageList();
-  pages.ClearItems();
-  EXPECT_EQ(pages.ItemCount(), 0);
-  EXPECT_EQ(pages.SelectedIndex(), -1);
-  pages.SetSelectedIndex(0);
-  EXPECT_EQ(pages.SelectedIndex(), -1);
-  EXPECT_EQ(pages.ItemText(-1), Text());
-  EXPECT_EQ(pages.ItemValue(-1), -1);
-
-  EXPECT_EQ(pages.AddItem(Text("1")), 0);
-  EXPECT_EQ(pages.SelectedIndex(), -1);  // adding makes nothing current
-  EXPECT_EQ(pages.AddItem(Text("2"), 42), 1);
-  EXPECT_EQ(pages.AddItem(Gbk("第三")), 2);
-  EXPECT_EQ(pages.ItemValue(1), 42);
-  EXPECT_EQ(pages.ItemValue(0), 0);
-  EXPECT_EQ(pages.ItemText(2), Gbk("第三"));
-  EXPECT_EQ(pages.ItemText(3), Text());
-  EXPECT_EQ(pages.ItemValue(3), -1);
-
-  struct Write {
-    int value;
-    int readBack;
-  };
-  for (Write w : {Write{7, 2}, {1, 1}, {-1, -1}, {-5, -1}, {0, 0}, {2, 2}}) {
-    pages.SetSelectedIndex(w.value);
-    EXPECT_EQ(pages.SelectedIndex(), w.readBack) << w.value;
-  }
-  pages.ClearItems();
-  EXPECT_EQ(pages.SelectedIndex(), -1);
-  QApplication::processEvents();
-  EXPECT_TRUE(events.log.empty());
 }
 
 TEST_F(WindowTest, UserPickRaisesListItemSelectedAfterTheListClosed) {
@@ -359,55 +262,6 @@ TEST_F(WindowTest, WithoutBrowserEventsAreIgnored) {
   QTest::mouseClick(Table()->viewport(), Qt::RightButton);
   QApplication::processEvents();
   EXPECT_TRUE(events.log.empty());
-}
-
-TEST_F(WindowTest, CaptionsAreShownAsPlainTextAndReadBackExactly) {
-  CaptionControl& total = window->TotalCountLabel();
-  total.SetCaption(Text("<b>57</b>"));
-  EXPECT_EQ(Find<QLabel>("标签_总数量")->text(), U("<b>57</b>"));
-  EXPECT_EQ(Find<QLabel>("标签_总数量")->textFormat(), Qt::PlainText);
-  EXPECT_EQ(total.Caption(), Text("<b>57</b>"));
-  window->MatchGroupBox().SetCaption(Gbk("近期比赛 - RNG & EDG"));
-  EXPECT_EQ(window->MatchGroupBox().Caption(), Gbk("近期比赛 - RNG & EDG"));
-  window->TotalPagesLabel().SetCaption(Text("\x81"));
-  EXPECT_EQ(window->TotalPagesLabel().Caption(), Text("\x81"));
-}
-
-TEST_F(WindowTest, LeftIsHeldWithinItsRangeAndWidthIsTheOuterWidth) {
-  PlacedControl& strip = window->StripPlace();
-  for (auto [written, read] : {std::pair{-1048, -1048},
-                               {32627, 32627},
-                               {40000, 32627},
-                               {-32628, -32627},
-                               {-100000, -32627},
-                               {12, 12}}) {
-    strip.SetLeft(written);
-    EXPECT_EQ(strip.Left(), read) << written;
-  }
-  EXPECT_EQ(Find("外形框_战队")->y(), 23);
-  EXPECT_EQ(strip.Width(), 1992);
-  EXPECT_EQ(window->TeamsBoxPlace().Width(), 960);
-}
-
-TEST(TimerControlTest, PeriodWritesRestartOnlyOnChange) {
-  QObject owner;
-  TimerControl timer(&owner, QStringLiteral("t"));
-  int ticks = 0;
-  timer.SetTickHandler([&] { ++ticks; });
-  timer.SetPeriod(100);
-  QTest::qWait(60);
-  timer.SetPeriod(100);  // same value: the next tick is not put off
-  EXPECT_LE(timer.Timer().remainingTime(), 45);
-  timer.SetPeriod(250);
-  EXPECT_GT(timer.Timer().remainingTime(), 150);
-  EXPECT_EQ(timer.Period(), 250);
-  timer.SetPeriod(-5);
-  EXPECT_EQ(timer.Period(), 0);
-  EXPECT_FALSE(timer.Timer().isActive());
-  timer.SetPeriod(20);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
-  timer.SetPeriod(0);
-  EXPECT_FALSE(timer.Timer().isActive());
 }
 
 TEST_F(WindowTest, EscAndTheCloseBoxCloseWithBothTimersStopped) {

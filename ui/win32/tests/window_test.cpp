@@ -192,7 +192,7 @@ TEST_F(WindowTest, CreatedStateOfListsTimersAndLabels) {
   EXPECT_TRUE(events.log.empty());
 }
 
-TEST_F(WindowTest, ReportListColumnsAndStyles) {
+TEST_F(WindowTest, ListColumnsAndStyles) {
   HWND list = Control(design::kMatchList);
   EXPECT_EQ(ClassOf(list), WC_LISTVIEWW);
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(list, GWL_STYLE));
@@ -215,103 +215,12 @@ TEST_F(WindowTest, ReportListColumnsAndStyles) {
     EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
   }
   EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 7);
-}
-
-TEST_F(WindowTest, ReportListRowsAndCells) {
-  ReportList& list = window->MatchList();
-  EXPECT_EQ(list.InsertRow(), 0);
-  EXPECT_EQ(list.InsertRow(), 1);
-  EXPECT_EQ(list.InsertRow(), 2);
-  EXPECT_EQ(ListView_GetItemCount(Control(design::kMatchList)), 3);
-  const Text long_text(std::string(5000, 'x'));
-  list.SetCell(1, 0, Gbk("已结束"));
-  list.SetCell(1, 6, long_text);
-  list.SetCell(3, 0, Text("ignored"));
-  list.SetCell(0, 7, Text("ignored"));
-  list.SetCell(-1, 0, Text("ignored"));
-  EXPECT_EQ(list.GetCell(1, 0), Gbk("已结束"));
-  EXPECT_EQ(list.GetCell(1, 6), long_text);
-  EXPECT_EQ(list.GetCell(3, 0), Text());
-  EXPECT_EQ(list.GetCell(0, 7), Text());
-  EXPECT_EQ(list.GetCell(0, 0), Text());
-  wchar_t shown[16] = {};
-  LVITEMW cell{};
-  cell.pszText = shown;
-  cell.cchTextMax = 16;
-  SendMessageW(Control(design::kMatchList), LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&cell));
-  EXPECT_EQ(std::wstring(shown), L"已结束");
-  list.ClearRows();
-  EXPECT_EQ(list.RowCount(), 0);
-  EXPECT_EQ(list.SelectedRow(), -1);
-  EXPECT_EQ(list.InsertRow(), 0);
-}
-
-TEST_F(WindowTest, ComboBoxOperationsClampAndNeverRaiseTheirEvent) {
-  ComboBox& pages = window->PageList();
-  pages.ClearItems();
-  EXPECT_EQ(pages.SelectedIndex(), -1);
-  EXPECT_EQ(pages.ItemText(-1), Text());
-  EXPECT_EQ(pages.ItemValue(-1), -1);
-  pages.SetSelectedIndex(0);
-  EXPECT_EQ(pages.SelectedIndex(), -1);
-  EXPECT_EQ(pages.AddItem(Text("1")), 0);
-  EXPECT_EQ(pages.AddItem(Text("2"), 7), 1);
-  EXPECT_EQ(pages.AddItem(Gbk("三")), 2);
-  EXPECT_EQ(pages.SelectedIndex(), -1);
-  pages.SetSelectedIndex(7);
-  EXPECT_EQ(pages.SelectedIndex(), 2);
-  pages.SetSelectedIndex(-5);
-  EXPECT_EQ(pages.SelectedIndex(), -1);
-  pages.SetSelectedIndex(1);
-  EXPECT_EQ(pages.ItemValue(1), 7);
-  EXPECT_EQ(pages.ItemText(2), Gbk("三"));
-  EXPECT_EQ(pages.ItemText(3), Text());
-  HWND combo = Control(design::kPageList);
-  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
-  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(combo, GWL_STYLE));
-  EXPECT_EQ(style & 3, static_cast<DWORD>(CBS_DROPDOWNLIST));
-  EXPECT_FALSE(style & CBS_SORT);
-  Pump(20);
-  EXPECT_TRUE(events.log.empty());
-}
-
-TEST_F(WindowTest, CaptionsShowAtOnceAndReadBackAsWritten) {
-  window->TotalPagesLabel().SetCaption(Text("12"));
-  EXPECT_EQ(TextOf(Control(design::kTotalPages)), L"12");
-  EXPECT_EQ(window->TotalPagesLabel().Caption(), Text("12"));
-  window->MatchGroupBox().SetCaption(Gbk("近期比赛 - R&D"));
-  EXPECT_EQ(window->MatchGroupBox().Caption(), Gbk("近期比赛 - R&D"));
-  EXPECT_EQ(TextOf(Control(design::kMatchesBox)), L"近期比赛 - R&&D");
-}
-
-TEST_F(WindowTest, LeftIsClampedAndMovesTheControl) {
-  PlacedControl& strip = window->StripPlace();
-  HWND handle = Control(design::kStrip);
-  for (auto [written, read] : std::vector<std::pair<int, int>>{
-           {-8, -8}, {40000, 32627}, {-40000, -32627}, {32627, 32627}, {2, 2}}) {
-    strip.SetLeft(written);
-    EXPECT_EQ(strip.Left(), read) << written;
-    EXPECT_EQ(PlaceInParent(handle).left, Scaled(read)) << written;
-    EXPECT_EQ(PlaceInParent(handle).top, Scaled(23));
+  // The drop-down lists: pick only, unsorted.
+  for (std::string_view name : {design::kPageList, design::kPageSizeList}) {
+    const auto comboStyle = static_cast<DWORD>(GetWindowLongPtrW(Control(name), GWL_STYLE));
+    EXPECT_EQ(comboStyle & 3, static_cast<DWORD>(CBS_DROPDOWNLIST)) << name;
+    EXPECT_FALSE(comboStyle & CBS_SORT) << name;
   }
-  EXPECT_EQ(strip.Width(), 1992);
-}
-
-TEST_F(WindowTest, TimerPeriodRules) {
-  WindowTimer& left = window->LeftTimer();
-  left.SetPeriod(-5);
-  EXPECT_EQ(left.Period(), 0);
-  const int before = window->StripPlace().Left();
-  Pump(250);
-  EXPECT_EQ(window->StripPlace().Left(), before);
-  left.SetPeriod(50);
-  Pump(400);
-  EXPECT_LT(window->StripPlace().Left(), before);
-  left.SetPeriod(0);
-  const int stopped = window->StripPlace().Left();
-  Pump(150);
-  EXPECT_EQ(window->StripPlace().Left(), stopped);
 }
 
 TEST_F(WindowTest, StripSwingsBetweenItsEnds) {
@@ -368,17 +277,6 @@ TEST_F(WindowTest, RightClickSelectsTheRowUnderThePointerFirst) {
   // Below the last row: still a right click, the selection left as the list keeps it.
   rightClick(20, Scaled(300));
   EXPECT_EQ(events.log, (std::vector<std::string>{"right 1", "right 1"}));
-}
-
-TEST_F(WindowTest, TabVisitsTheFiveStopsInDesignOrder) {
-  std::vector<HWND> order;
-  for (const design::Control* stop : design::TabStops()) order.push_back(Control(stop->name));
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    EXPECT_EQ(GetNextDlgTabItem(window->Handle(), order[i], FALSE), order[(i + 1) % order.size()])
-        << i;
-    EXPECT_EQ(GetNextDlgTabItem(window->Handle(), order[(i + 1) % order.size()], TRUE), order[i])
-        << i;
-  }
 }
 
 struct CloseCase {

@@ -1,0 +1,96 @@
+#pragma once
+
+// The Qt window under the control contract (ui/tests/control_contract_test.cpp): how the suite
+// makes, shows and pumps it, and what its widgets show.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTableWidget>
+#include <QtTest/QTest>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ui/qt/main_window.hpp"
+
+namespace kovarra {
+
+struct QtShell {
+  static constexpr const char* kName = "Qt";
+  using Window = MainWindow;
+
+  static std::unique_ptr<Window> Load() { return MainWindow::Load(); }
+  static void Show(Window& window) {
+    window.ShowCentred();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  static void Pump(Window&, int milliseconds) {
+    if (milliseconds > 0) {
+      QTest::qWait(milliseconds);
+    } else {
+      QApplication::processEvents();
+    }
+  }
+
+  template <typename T = QWidget>
+  static T& Widget(Window& window, std::string_view name) {
+    T* found = window.findChild<T*>(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    EXPECT_TRUE(found) << name;
+    return *found;
+  }
+  static QTableWidget& Table(Window& window) {
+    return Widget<QTableWidget>(window, design::kMatchList);
+  }
+
+  // A cell the user could edit in place is shown with a mark, which the contract never expects.
+  static std::string ShownCell(Window& window, int row, int column) {
+    const QTableWidgetItem* item = Table(window).item(row, column);
+    if (!item) return "(no item)";
+    const std::string text = item->text().toStdString();
+    return item->flags() & Qt::ItemIsEditable ? "(editable) " + text : text;
+  }
+  static int ShownRows(Window& window) { return Table(window).rowCount(); }
+  static void SelectRow(Window& window, int row) { Table(window).selectRow(row); }
+
+  static std::vector<std::string> ShownItems(Window& window, std::string_view name) {
+    auto& list = Widget<QComboBox>(window, name);
+    std::vector<std::string> items;
+    for (int i = 0; i < list.count(); ++i) items.push_back(list.itemText(i).toStdString());
+    return items;
+  }
+  static int ShownCurrent(Window& window, std::string_view name) {
+    return Widget<QComboBox>(window, name).currentIndex();
+  }
+
+  // Rich text or a mnemonic would show something else than the caption.
+  static std::string ShownCaption(Window& window, std::string_view name) {
+    QWidget& widget = Widget(window, name);
+    if (auto* label = qobject_cast<QLabel*>(&widget)) {
+      return label->textFormat() == Qt::PlainText ? label->text().toStdString() : "(rich text)";
+    }
+    QString title = qobject_cast<QGroupBox*>(&widget)->title();
+    return title.replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString();
+  }
+  static std::pair<int, int> ShownPlace(Window& window, std::string_view name) {
+    const QWidget& widget = Widget(window, name);
+    return {widget.x(), widget.y()};
+  }
+
+  static std::string NextTabStop(Window& window, std::string_view from, bool forward) {
+    Widget(window, from).setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                    forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() : "(none)";
+  }
+};
+
+using ShellsUnderTest = ::testing::Types<QtShell>;
+
+}  // namespace kovarra
