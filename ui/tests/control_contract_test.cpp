@@ -14,6 +14,7 @@
 #include "shell_under_test.hpp"
 #include "ui/design.hpp"
 #include "ui/tests/recorders.hpp"
+#include "ui/tests/shell_contract.hpp"
 
 namespace kovarra {
 namespace {
@@ -43,12 +44,6 @@ class ControlContract : public ::testing::Test {
   RecordingBrowser events;
 };
 
-struct ShellName {
-  template <typename Shell>
-  static std::string GetName(int) {
-    return Shell::kName;
-  }
-};
 TYPED_TEST_SUITE(ControlContract, ShellsUnderTest, ShellName);
 
 TYPED_TEST(ControlContract, RowsAndCells) {

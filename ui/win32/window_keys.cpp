@@ -10,7 +10,8 @@ bool MainWindow::PreTranslate(MSG& message) {
   // row. Windows makes a WM_CONTEXTMENU of them in DefWindowProc (from the key's release and
   // from Shift+F10's press), which wine does not reliably pass on to the window; taken here,
   // before DefWindowProc sees them, they do the same on both and never twice.
-  const bool menuKey = message.message == WM_KEYUP && message.wParam == VK_APPS;
+  const bool menuKey =
+      message.message == WM_KEYUP && message.wParam == VK_APPS && GetKeyState(VK_CONTROL) >= 0;
   const bool shiftF10 = message.message == WM_SYSKEYDOWN && message.wParam == VK_F10 &&
                         GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0;
   if (list_ && message.hwnd == list_->Handle() && (menuKey || shiftF10)) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ui/qt/main_window.hpp"
+#include "ui/tests/shell_contract.hpp"
 
 namespace kovarra {
 
@@ -56,7 +57,14 @@ struct QtShell {
     return item->flags() & Qt::ItemIsEditable ? "(editable) " + text : text;
   }
   static int ShownRows(Window& window) { return Table(window).rowCount(); }
-  static void SelectRow(Window& window, int row) { Table(window).selectRow(row); }
+  // -1: none.
+  static void SelectRow(Window& window, int row) {
+    if (row < 0) {
+      Table(window).clearSelection();
+    } else {
+      Table(window).selectRow(row);
+    }
+  }
 
   static std::vector<std::string> ShownItems(Window& window, std::string_view name) {
     auto& list = Widget<QComboBox>(window, name);
@@ -82,6 +90,23 @@ struct QtShell {
     return {widget.x(), widget.y()};
   }
 
+  static void Key(Window& window, TestKey key, bool shift, bool ctrl);
+  static std::string FocusName(Window&) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() : "(none)";
+  }
+  static void Focus(Window& window, std::string_view name) {
+    Widget(window, name).setFocus(Qt::TabFocusReason);
+  }
+  // A left press in the middle of the logo.
+  static void PressLogo(Window& window, int logo) {
+    const design::Control* box = nullptr;
+    for (const design::Control& control : design::kControls) {
+      if (design::LogoIndex(control) == logo) box = &control;
+    }
+    QTest::mousePress(&Widget(window, box->name), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+  }
+
   static std::string NextTabStop(Window& window, std::string_view from, bool forward) {
     Widget(window, from).setFocus(Qt::OtherFocusReason);
     QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
@@ -90,6 +115,54 @@ struct QtShell {
     return focus ? focus->objectName().toStdString() : "(none)";
   }
 };
+
+// The keyboard, as it reaches the control with the focus.
+inline void QtShell::Key(Window& window, TestKey key, bool shift, bool ctrl) {
+  Qt::Key qtKey = Qt::Key_unknown;
+  switch (key) {
+    case TestKey::F6:
+      qtKey = Qt::Key_F6;
+      break;
+    case TestKey::Tab:
+      qtKey = shift ? Qt::Key_Backtab : Qt::Key_Tab;
+      break;
+    case TestKey::Left:
+      qtKey = Qt::Key_Left;
+      break;
+    case TestKey::Right:
+      qtKey = Qt::Key_Right;
+      break;
+    case TestKey::Home:
+      qtKey = Qt::Key_Home;
+      break;
+    case TestKey::End:
+      qtKey = Qt::Key_End;
+      break;
+    case TestKey::Return:
+      qtKey = Qt::Key_Return;
+      break;
+    case TestKey::Enter:
+      qtKey = Qt::Key_Enter;
+      break;
+    case TestKey::Space:
+      qtKey = Qt::Key_Space;
+      break;
+    case TestKey::Menu:
+      qtKey = Qt::Key_Menu;
+      break;
+    case TestKey::F10:
+      qtKey = Qt::Key_F10;
+      break;
+    case TestKey::Escape:
+      qtKey = Qt::Key_Escape;
+      break;
+  }
+  Qt::KeyboardModifiers modifiers;
+  if (shift) modifiers |= Qt::ShiftModifier;
+  if (ctrl) modifiers |= Qt::ControlModifier;
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : &window, qtKey, modifiers);
+}
 
 using ShellsUnderTest = ::testing::Types<QtShell>;
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/codepage.hpp"
+#include "ui/tests/shell_contract.hpp"
 #include "ui/win32/main_window.hpp"
 
 namespace kovarra {
@@ -65,9 +66,13 @@ struct Win32Shell {
   static int ShownRows(Window& window) {
     return ListView_GetItemCount(Control(window, design::kMatchList));
   }
+  // -1: none.
   static void SelectRow(Window& window, int row) {
-    ListView_SetItemState(Control(window, design::kMatchList), row, LVIS_SELECTED | LVIS_FOCUSED,
-                          LVIS_SELECTED | LVIS_FOCUSED);
+    HWND list = Control(window, design::kMatchList);
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+    if (row >= 0) {
+      ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
   }
 
   static std::vector<std::string> ShownItems(Window& window, std::string_view name) {
@@ -108,6 +113,48 @@ struct Win32Shell {
     MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&box), 2);
     const int dpi = window.Scaling().Dpi();
     return {MulDiv(box.left, 96, dpi), MulDiv(box.top, 96, dpi)};
+  }
+
+  // A key as the message loop gets it from the keyboard, posted to the control with the focus:
+  // a window of a bare X server without a window manager does not reliably get the input focus.
+  static void Key(Window& window, TestKey key, bool shift, bool ctrl) {
+    static constexpr WPARAM kCodes[] = {VK_F6,    VK_TAB,  VK_LEFT,   VK_RIGHT,
+                                        VK_HOME,  VK_END,  VK_RETURN, VK_RETURN,
+                                        VK_SPACE, VK_APPS, VK_F10,    VK_ESCAPE};
+    const WPARAM code = kCodes[static_cast<int>(key)];
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    // F10 is a system key.
+    const UINT down = code == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    const UINT up = code == VK_F10 ? WM_SYSKEYUP : WM_KEYUP;
+    HWND to = GetFocus() ? GetFocus() : window.Handle();
+    PostMessageW(to, down, code, 1);
+    PostMessageW(to, up, code, static_cast<LPARAM>(0xC0000001u));
+    Pump(window, 0);
+    keys[VK_SHIFT] = 0;
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+  }
+  static std::string FocusName(Window& window) {
+    HWND focus = GetFocus();
+    for (const design::Control& control : design::kControls) {
+      if (focus && window.ControlHandle(control.name) == focus) return std::string(control.name);
+    }
+    return "(none)";
+  }
+  static void Focus(Window& window, std::string_view name) { SetFocus(Control(window, name)); }
+  // A left press in the middle of the logo.
+  static void PressLogo(Window& window, int logo) {
+    for (const design::Control& control : design::kControls) {
+      if (design::LogoIndex(control) != logo) continue;
+      HWND box = Control(window, control.name);
+      PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+      PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    }
+    Pump(window, 0);
   }
 
   static std::string NextTabStop(Window& window, std::string_view from, bool forward) {
