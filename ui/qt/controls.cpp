@@ -28,13 +28,13 @@ int KeyState(Qt::KeyboardModifiers modifiers) {
 }
 }  // namespace
 
-// --- WidgetPlace ---
+// --- ControlPlace ---
 
-int WidgetPlace::Left() const {
+int ControlPlace::Left() const {
   return widget_->x();
 }
 
-void WidgetPlace::SetLeft(int left) {
+void ControlPlace::SetLeft(int left) {
   left = std::clamp(left, -design::kLeftLimit, design::kLeftLimit);
   const QRect before = widget_->geometry();
   widget_->move(left, widget_->y());
@@ -45,13 +45,13 @@ void WidgetPlace::SetLeft(int left) {
   }
 }
 
-int WidgetPlace::Width() const {
+int ControlPlace::Width() const {
   return widget_->width();
 }
 
-// --- TimerControl ---
+// --- WindowTimer ---
 
-TimerControl::TimerControl(QObject* parent, const QString& name) : timer_(new QTimer(parent)) {
+WindowTimer::WindowTimer(QObject* parent, const QString& name) : timer_(new QTimer(parent)) {
   timer_->setObjectName(name);
   timer_->setTimerType(Qt::PreciseTimer);
   // A tick that falls due while a query waits is dropped, not made up.
@@ -60,7 +60,7 @@ TimerControl::TimerControl(QObject* parent, const QString& name) : timer_(new QT
   });
 }
 
-void TimerControl::SetPeriod(int period) {
+void WindowTimer::SetPeriod(int period) {
   period = std::max(period, 0);
   if (period == period_) return;
   period_ = period;
@@ -68,9 +68,9 @@ void TimerControl::SetPeriod(int period) {
   if (period > 0) timer_->start(period);
 }
 
-// --- ReportListWidget ---
+// --- ReportListControl ---
 
-ReportListWidget::ReportListWidget(QWidget* parent) : QTableWidget(parent) {
+ReportListControl::ReportListControl(QWidget* parent) : QTableWidget(parent) {
   setColumnCount(static_cast<int>(design::kColumns.size()));
   for (int c = 0; c < columnCount(); ++c) {
     const design::Column& column = design::kColumns[static_cast<std::size_t>(c)];
@@ -98,19 +98,19 @@ ReportListWidget::ReportListWidget(QWidget* parent) : QTableWidget(parent) {
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 }
 
-void ReportListWidget::ClearRows() {
+void ReportListControl::ClearRows() {
   clearSelection();
   setRowCount(0);
 }
 
-int ReportListWidget::InsertRow() {
+int ReportListControl::InsertRow() {
   const int row = rowCount();
   if (row == std::numeric_limits<int>::max()) return -1;
   insertRow(row);
   return rowCount() == row + 1 ? row : -1;
 }
 
-void ReportListWidget::SetCell(int row, int column, const Text& text) {
+void ReportListControl::SetCell(int row, int column, const Text& text) {
   if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
   QTableWidgetItem* cell = item(row, column);
   if (!cell) {
@@ -122,18 +122,18 @@ void ReportListWidget::SetCell(int row, int column, const Text& text) {
   cell->setData(kRawRole, RawBytes(text));
 }
 
-Text ReportListWidget::GetCell(int row, int column) const {
+Text ReportListControl::GetCell(int row, int column) const {
   if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return Text();
   const QTableWidgetItem* cell = item(row, column);
   return cell ? FromRaw(cell->data(kRawRole).toByteArray()) : Text();
 }
 
-int ReportListWidget::SelectedRow() const {
+int ReportListControl::SelectedRow() const {
   const QModelIndexList rows = selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void ReportListWidget::mousePressEvent(QMouseEvent* event) {
+void ReportListControl::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::RightButton) {
     QTableWidget::mousePressEvent(event);
     return;
@@ -146,7 +146,7 @@ void ReportListWidget::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
-void ReportListWidget::mouseReleaseEvent(QMouseEvent* event) {
+void ReportListControl::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::RightButton) {
     QTableWidget::mouseReleaseEvent(event);
     return;
@@ -157,7 +157,7 @@ void ReportListWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (onRightClick_) onRightClick_();
 }
 
-void ReportListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+void ReportListControl::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::RightButton) {
     QTableWidget::mouseDoubleClickEvent(event);
     return;
@@ -169,7 +169,7 @@ void ReportListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
 }
 
-void ReportListWidget::keyPressEvent(QKeyEvent* event) {
+void ReportListControl::keyPressEvent(QKeyEvent* event) {
   const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
   const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
   if (!menuKey && !shiftF10) {
@@ -180,9 +180,9 @@ void ReportListWidget::keyPressEvent(QKeyEvent* event) {
   if (onRightClick_) onRightClick_();
 }
 
-// --- ComboBoxWidget ---
+// --- DropDownList ---
 
-ComboBoxWidget::ComboBoxWidget(QWidget* parent) : QComboBox(parent) {
+DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(8);
@@ -200,11 +200,11 @@ ComboBoxWidget::ComboBoxWidget(QWidget* parent) : QComboBox(parent) {
       Qt::QueuedConnection);
 }
 
-void ComboBoxWidget::ClearItems() {
+void DropDownList::ClearItems() {
   clear();
 }
 
-int ComboBoxWidget::AddItem(const Text& text, int value) {
+int DropDownList::AddItem(const Text& text, int value) {
   const int before = currentIndex();
   const int index = count();
   addItem(ToQt(text));
@@ -216,23 +216,23 @@ int ComboBoxWidget::AddItem(const Text& text, int value) {
   return index;
 }
 
-Text ComboBoxWidget::ItemText(int index) const {
+Text DropDownList::ItemText(int index) const {
   if (index < 0 || index >= count()) return Text();
   return FromRaw(itemData(index, kRawRole).toByteArray());
 }
 
-int ComboBoxWidget::ItemValue(int index) const {
+int DropDownList::ItemValue(int index) const {
   if (index < 0 || index >= count()) return -1;
   return itemData(index, kValueRole).toInt();
 }
 
-void ComboBoxWidget::SetSelectedIndex(int index) {
+void DropDownList::SetSelectedIndex(int index) {
   setCurrentIndex(std::clamp(index, -1, count() - 1));
 }
 
-// --- LabelWidget, GroupBoxWidget ---
+// --- Label, GroupBox ---
 
-LabelWidget::LabelWidget(QWidget* parent, const Text& caption, unsigned styles) : QLabel(parent) {
+Label::Label(QWidget* parent, const Text& caption, unsigned styles) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
   setWordWrap(false);
   setAlignment(((styles & design::kCentred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -243,29 +243,29 @@ LabelWidget::LabelWidget(QWidget* parent, const Text& caption, unsigned styles) 
   SetCaption(caption);
 }
 
-void LabelWidget::SetCaption(const Text& caption) {
+void Label::SetCaption(const Text& caption) {
   caption_ = caption;
   setText(ToQt(caption));
   NameForScreenReader();
   repaint();
 }
 
-void LabelWidget::SetSpokenTitle(const QString& title) {
+void Label::SetSpokenTitle(const QString& title) {
   spokenTitle_ = title;
   NameForScreenReader();
 }
 
-void LabelWidget::NameForScreenReader() {
+void Label::NameForScreenReader() {
   if (spokenTitle_.isEmpty()) return;
   setAccessibleName(text().isEmpty() ? spokenTitle_ : spokenTitle_ + QStringLiteral(": ") + text());
 }
 
-GroupBoxWidget::GroupBoxWidget(QWidget* parent, const Text& caption) : QGroupBox(parent) {
+GroupBox::GroupBox(QWidget* parent, const Text& caption) : QGroupBox(parent) {
   setFlat(false);
   SetCaption(caption);
 }
 
-void GroupBoxWidget::SetCaption(const Text& caption) {
+void GroupBox::SetCaption(const Text& caption) {
   caption_ = caption;
   // A lone "&" would turn into a shortcut mark; the caption is shown as written.
   setTitle(ToQt(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
@@ -273,7 +273,7 @@ void GroupBoxWidget::SetCaption(const Text& caption) {
   repaint();
 }
 
-void GroupBoxWidget::NameByCaption(QWidget* control) {
+void GroupBox::NameByCaption(QWidget* control) {
   named_ = control;
   if (named_) named_->setAccessibleName(ToQt(caption_));
 }

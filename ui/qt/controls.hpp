@@ -20,9 +20,9 @@
 namespace kovarra {
 
 // Left and Width of any widget.
-class WidgetPlace : public PlacedControl {
+class ControlPlace : public PlacedControl {
  public:
-  explicit WidgetPlace(QWidget* widget) : widget_(widget) {}
+  explicit ControlPlace(QWidget* widget) : widget_(widget) {}
   int Left() const override;
   void SetLeft(int left) override;
   int Width() const override;
@@ -33,9 +33,9 @@ class WidgetPlace : public PlacedControl {
 
 // A window timer: not visible, ticks every Period milliseconds while Period is above 0, except
 // while a query waits.
-class TimerControl : public PeriodicTimer {
+class WindowTimer : public PeriodicTimer {
  public:
-  TimerControl(QObject* parent, const QString& name);
+  WindowTimer(QObject* parent, const QString& name);
   int Period() const override { return period_; }
   void SetPeriod(int period) override;
   void SetTickHandler(std::function<void()> handler) { onTick_ = std::move(handler); }
@@ -49,9 +49,9 @@ class TimerControl : public PeriodicTimer {
 
 // 超级列表框: report view with the design's columns, whole-row single selection, grid lines, no
 // editing, no sorting.
-class ReportListWidget : public QTableWidget, public ReportList {
+class ReportListControl : public QTableWidget, public ReportList {
  public:
-  explicit ReportListWidget(QWidget* parent);
+  explicit ReportListControl(QWidget* parent);
   void ClearRows() override;
   int InsertRow() override;
   void SetCell(int row, int column, const Text& text) override;
@@ -74,9 +74,9 @@ class ReportListWidget : public QTableWidget, public ReportList {
 
 // A drop-down list: the user can only pick an item; program writes never raise the
 // list-item-selected event.
-class ComboBoxWidget : public QComboBox, public ComboBox {
+class DropDownList : public QComboBox, public ComboBox {
  public:
-  explicit ComboBoxWidget(QWidget* parent);
+  explicit DropDownList(QWidget* parent);
   void ClearItems() override;
   int AddItem(const Text& text, int value = 0) override;
   int ItemCount() const override { return count(); }
@@ -91,10 +91,10 @@ class ComboBoxWidget : public QComboBox, public ComboBox {
 };
 
 // A one-line label; its caption is plain text, cut at the edge.
-class LabelWidget : public QLabel, public CaptionControl {
+class Label : public QLabel, public CaptionControl {
  public:
   // styles: design::Style bits.
-  LabelWidget(QWidget* parent, const Text& caption, unsigned styles);
+  Label(QWidget* parent, const Text& caption, unsigned styles);
   Text Caption() const override { return caption_; }
   void SetCaption(const Text& caption) override;
   // A value a screen reader reads with its label's words before it ("总页数: 3").
@@ -106,9 +106,9 @@ class LabelWidget : public QLabel, public CaptionControl {
   QString spokenTitle_;
 };
 
-class GroupBoxWidget : public QGroupBox, public CaptionControl {
+class GroupBox : public QGroupBox, public CaptionControl {
  public:
-  GroupBoxWidget(QWidget* parent, const Text& caption);
+  GroupBox(QWidget* parent, const Text& caption);
   Text Caption() const override { return caption_; }
   void SetCaption(const Text& caption) override;
   // A control that a screen reader names by this box's caption, whatever it reads.

@@ -29,7 +29,7 @@ QPixmap Picture(std::string_view name, bool& allFound) {
 QWidget* MakeWidget(const design::Control& control, QWidget* parent, bool& picturesFound) {
   switch (control.kind) {
     case design::Kind::GroupBox:
-      return new GroupBoxWidget(parent, Gbk(control.caption));
+      return new GroupBox(parent, Gbk(control.caption));
     case design::Kind::ShapeBox: {
       // Filled with the default colour, which is all it shows: an opaque strip spares its group
       // box, whose frame is costly to draw, a repaint under it at every move.
@@ -40,9 +40,9 @@ QWidget* MakeWidget(const design::Control& control, QWidget* parent, bool& pictu
     case design::Kind::PictureBox:
       return new PictureBox(parent, Picture(control.picture, picturesFound));
     case design::Kind::ReportList:
-      return new ReportListWidget(parent);
+      return new ReportListControl(parent);
     case design::Kind::Label:
-      return new LabelWidget(parent, Gbk(control.caption), control.styles);
+      return new Label(parent, Gbk(control.caption), control.styles);
     case design::Kind::Button: {
       auto* button = new QPushButton(ToQt(Gbk(control.caption)), parent);
       button->setAutoDefault(false);
@@ -50,7 +50,7 @@ QWidget* MakeWidget(const design::Control& control, QWidget* parent, bool& pictu
       return button;
     }
     case design::Kind::ComboBox: {
-      auto* list = new ComboBoxWidget(parent);
+      auto* list = new DropDownList(parent);
       for (std::string_view item : control.items) list->AddItem(Gbk(item));
       return list;
     }
@@ -74,7 +74,7 @@ MainWindow::Controls MainWindow::Build(MainWindow& window) {
             : made.objects[static_cast<std::size_t>(design::IndexOf(control.parent))];
     auto* parent = static_cast<QWidget*>(parentObject);
     if (control.kind == design::Kind::Timer) {
-      made.timers[i] = std::make_unique<TimerControl>(parent, Name(control.name));
+      made.timers[i] = std::make_unique<WindowTimer>(parent, Name(control.name));
       made.objects[i] = &made.timers[i]->Timer();
       continue;
     }
@@ -90,12 +90,12 @@ MainWindow::Controls MainWindow::Build(MainWindow& window) {
 
 MainWindow::MainWindow()
     : controls_(Build(*this)),
-      matchesBox_(&Named<GroupBoxWidget>(design::kMatchesBox)),
-      list_(&Named<ReportListWidget>(design::kMatchList)),
-      totalPages_(&Named<LabelWidget>(design::kTotalPages)),
-      totalCount_(&Named<LabelWidget>(design::kTotalCount)),
-      pageList_(&Named<ComboBoxWidget>(design::kPageList)),
-      pageSizeList_(&Named<ComboBoxWidget>(design::kPageSizeList)),
+      matchesBox_(&Named<GroupBox>(design::kMatchesBox)),
+      list_(&Named<ReportListControl>(design::kMatchList)),
+      totalPages_(&Named<Label>(design::kTotalPages)),
+      totalCount_(&Named<Label>(design::kTotalCount)),
+      pageList_(&Named<DropDownList>(design::kPageList)),
+      pageSizeList_(&Named<DropDownList>(design::kPageSizeList)),
       leftTimer_(TimerNamed(design::kLeftTimer)),
       rightTimer_(TimerNamed(design::kRightTimer)),
       stripPlace_(&Named<QWidget>(design::kStrip)),
@@ -184,12 +184,12 @@ void MainWindow::NameForScreenReaders() {
     Named<PictureBox>(control.name).setAccessibleName(caption.section(QStringLiteral(" - "), 0, 0));
   }
   for (const design::Labelling& labelling : design::kLabellings) {
-    auto& label = Named<LabelWidget>(labelling.label);
+    auto& label = Named<Label>(labelling.label);
     auto& control = Named<QWidget>(labelling.control);
     label.setBuddy(&control);
     QString title = label.text();
     if (title.endsWith(QLatin1Char(':'))) title.chop(1);
-    if (auto* value = dynamic_cast<LabelWidget*>(&control)) {
+    if (auto* value = dynamic_cast<Label*>(&control)) {
       value->SetSpokenTitle(title);
     } else {
       control.setAccessibleName(title);

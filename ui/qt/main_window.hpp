@@ -42,8 +42,8 @@ class MainWindow : public QWidget, public AppWindow {
   CaptionControl& TotalCountLabel() override { return *totalCount_; }
   CaptionControl& MatchGroupBox() override { return *matchesBox_; }
 
-  TimerControl& LeftTimer() { return leftTimer_; }
-  TimerControl& RightTimer() { return rightTimer_; }
+  WindowTimer& LeftTimer() { return leftTimer_; }
+  WindowTimer& RightTimer() { return rightTimer_; }
   PlacedControl& StripPlace() { return stripPlace_; }
   PlacedControl& TeamsBoxPlace() { return teamsPlace_; }
   LogoStrip& Strip() { return strip_; }
@@ -77,7 +77,7 @@ class MainWindow : public QWidget, public AppWindow {
   // Every control of the design, at its index in design::kControls.
   struct Controls {
     std::array<QObject*, design::kControls.size()> objects{};
-    std::array<std::unique_ptr<TimerControl>, design::kControls.size()> timers{};
+    std::array<std::unique_ptr<WindowTimer>, design::kControls.size()> timers{};
     bool picturesFound = true;
   };
   static Controls Build(MainWindow& window);
@@ -85,21 +85,21 @@ class MainWindow : public QWidget, public AppWindow {
   T& Named(std::string_view name) const {
     return dynamic_cast<T&>(*controls_.objects[static_cast<std::size_t>(design::IndexOf(name))]);
   }
-  TimerControl& TimerNamed(std::string_view name) const {
+  WindowTimer& TimerNamed(std::string_view name) const {
     return *controls_.timers[static_cast<std::size_t>(design::IndexOf(name))];
   }
 
   Controls controls_;
-  GroupBoxWidget* matchesBox_;
-  ReportListWidget* list_;
-  LabelWidget* totalPages_;
-  LabelWidget* totalCount_;
-  ComboBoxWidget* pageList_;
-  ComboBoxWidget* pageSizeList_;
-  TimerControl& leftTimer_;
-  TimerControl& rightTimer_;
-  WidgetPlace stripPlace_;
-  WidgetPlace teamsPlace_;
+  GroupBox* matchesBox_;
+  ReportListControl* list_;
+  Label* totalPages_;
+  Label* totalCount_;
+  DropDownList* pageList_;
+  DropDownList* pageSizeList_;
+  WindowTimer& leftTimer_;
+  WindowTimer& rightTimer_;
+  ControlPlace stripPlace_;
+  ControlPlace teamsPlace_;
   LogoStrip strip_;
   StripFocus stripFocus_;
   std::array<PictureBox*, design::kLogoCount> logos_{};

@@ -54,7 +54,7 @@ std::unique_ptr<QTranslator> InstallDesktopTranslations() {
   return translator;
 }
 
-int QtPlatformServices::ShowMessage(const Text& text, int style, const std::optional<Text>& title) {
+int DesktopServices::ShowMessage(const Text& text, int style, const std::optional<Text>& title) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (style & 0xF0) {
     case kStyleCritical:
@@ -83,14 +83,14 @@ int QtPlatformServices::ShowMessage(const Text& text, int style, const std::opti
   return 1;
 }
 
-void QtPlatformServices::OpenUrl(const Text& url) {
+void DesktopServices::OpenUrl(const Text& url) {
   const std::optional<std::string> encoded = WebAddress(url);
   if (!encoded) return;
   const QUrl address = QUrl::fromEncoded(QByteArray::fromStdString(*encoded), QUrl::StrictMode);
   if (address.isValid()) QDesktopServices::openUrl(address);
 }
 
-void QtPlatformServices::TerminateProgram(int exitCode) {
+void DesktopServices::TerminateProgram(int exitCode) {
   RunExitActions();
   std::fflush(nullptr);
   std::_Exit(exitCode);

@@ -11,7 +11,7 @@
 
 namespace kovarra {
 
-class QtPlatformServices : public PlatformServices {
+class DesktopServices : public PlatformServices {
  public:
   // A box with no owner, modal to the whole program; timers keep ticking behind it.
   // Styles 0, 16 and 64: no icon, the stop icon, the information icon. An absent or empty

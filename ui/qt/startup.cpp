@@ -29,7 +29,7 @@ int RunProgram(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("kovarra"));
   QApplication::setQuitOnLastWindowClosed(true);
   const auto translations = InstallDesktopTranslations();
-  QtPlatformServices services;
+  DesktopServices services;
   return RunMainWindow(services, &MainWindow::Load, &MakeMatchBrowser);
 }
 

@@ -9,9 +9,9 @@
 
 namespace kovarra::win32 {
 
-// --- WindowPlace ---
+// --- ControlPlace ---
 
-void WindowPlace::SetLeft(int left) {
+void ControlPlace::SetLeft(int left) {
   left_ = std::clamp(left, -design::kLeftLimit, design::kLeftLimit);
   HWND parent = GetParent(window_);
   RECT box{};
@@ -51,9 +51,10 @@ void RedrawHold::Release() {
   held_.clear();
 }
 
-// --- ListView ---
+// --- ReportListControl ---
 
-ListView::ListView(HWND window, Scale scale, RedrawHold* hold) : window_(window), hold_(hold) {
+ReportListControl::ReportListControl(HWND window, Scale scale, RedrawHold* hold)
+    : window_(window), hold_(hold) {
   ListView_SetExtendedListViewStyle(window_, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   for (std::size_t c = 0; c < design::kColumns.size(); ++c) {
     std::wstring title = WideDesign(design::kColumns[c].title);
@@ -67,13 +68,13 @@ ListView::ListView(HWND window, Scale scale, RedrawHold* hold) : window_(window)
   }
 }
 
-void ListView::ClearRows() {
+void ReportListControl::ClearRows() {
   Changing();
   SendMessageW(window_, LVM_DELETEALLITEMS, 0, 0);
   rows_.clear();
 }
 
-int ListView::InsertRow() {
+int ReportListControl::InsertRow() {
   if (rows_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) return -1;
   Changing();
   wchar_t empty[] = L"";
@@ -91,7 +92,7 @@ int ListView::InsertRow() {
   return index;
 }
 
-void ListView::SetCell(int row, int column, const Text& text) {
+void ReportListControl::SetCell(int row, int column, const Text& text) {
   if (row < 0 || row >= RowCount() || column < 0 ||
       column >= static_cast<int>(design::kColumns.size())) {
     return;
@@ -106,7 +107,7 @@ void ListView::SetCell(int row, int column, const Text& text) {
   rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
 }
 
-Text ListView::GetCell(int row, int column) const {
+Text ReportListControl::GetCell(int row, int column) const {
   if (row < 0 || row >= RowCount() || column < 0 ||
       column >= static_cast<int>(design::kColumns.size())) {
     return Text();
@@ -114,12 +115,12 @@ Text ListView::GetCell(int row, int column) const {
   return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
 
-int ListView::SelectedRow() const {
+int ReportListControl::SelectedRow() const {
   return static_cast<int>(
       SendMessageW(window_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
-void ListView::SelectRowAt(POINT client) {
+void ReportListControl::SelectRowAt(POINT client) {
   LVHITTESTINFO hit{};
   hit.pt = client;
   const auto row = static_cast<int>(
@@ -176,7 +177,7 @@ void DropDownList::SetSelectedIndex(int index) {
   SendMessageW(window_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-// --- CaptionWindow ---
+// --- Label, GroupBox ---
 
 void CaptionWindow::Show() const {
   std::wstring shown = Wide(caption_);
@@ -191,7 +192,7 @@ void CaptionWindow::Show() const {
   if (named_) SetWindowTextW(named_, Wide(caption_).c_str());
 }
 
-void CaptionWindow::NameAlso(HWND control) {
+void GroupBox::NameByCaption(HWND control) {
   named_ = control;
   Show();
 }

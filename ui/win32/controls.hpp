@@ -29,9 +29,9 @@ class Scale {
 
 // Left and Width of a child window. Left is kept in design pixels, so the strip's arithmetic
 // is the same at any DPI.
-class WindowPlace : public PlacedControl {
+class ControlPlace : public PlacedControl {
  public:
-  WindowPlace(HWND window, const design::Control& control, Scale scale)
+  ControlPlace(HWND window, const design::Control& control, Scale scale)
       : window_(window), left_(control.left), width_(control.width), scale_(scale) {}
   int Left() const override { return left_; }
   void SetLeft(int left) override;
@@ -81,9 +81,9 @@ class RedrawHold {
 
 // 超级列表框: a report-view list view. The exact bytes of every cell are kept beside what the
 // control shows, so reading back gives what was written.
-class ListView : public ReportList {
+class ReportListControl : public ReportList {
  public:
-  ListView(HWND window, Scale scale, RedrawHold* hold = nullptr);
+  ReportListControl(HWND window, Scale scale, RedrawHold* hold = nullptr);
   void ClearRows() override;
   int InsertRow() override;
   void SetCell(int row, int column, const Text& text) override;
@@ -133,24 +133,36 @@ class DropDownList : public ComboBox {
 // fills what lies inside its frame with the default colour.
 void ForwardToWindow(HWND groupBox, HWND window);
 
-// Labels and group boxes.
+// The caption of a label or a group box: shown at once, read back as written.
 class CaptionWindow : public CaptionControl {
  public:
-  CaptionWindow(HWND window, const Text& caption, bool groupBox)
-      : window_(window), caption_(caption), groupBox_(groupBox) {}
   Text Caption() const override { return caption_; }
   void SetCaption(const Text& caption) override;
   // Writes the caption to the control, as SetCaption does, without painting.
   void Show() const;
   HWND Handle() const { return window_; }
-  // A control that a screen reader names by this caption: its window text, never drawn.
-  void NameAlso(HWND control);
+
+ protected:
+  CaptionWindow(HWND window, const Text& caption, bool groupBox)
+      : window_(window), caption_(caption), groupBox_(groupBox) {}
+  HWND named_ = nullptr;  // a control that a screen reader names by this caption
 
  private:
   HWND window_;
   Text caption_;
   bool groupBox_;
-  HWND named_ = nullptr;
+};
+
+class Label : public CaptionWindow {
+ public:
+  Label(HWND window, const Text& caption) : CaptionWindow(window, caption, false) {}
+};
+
+class GroupBox : public CaptionWindow {
+ public:
+  GroupBox(HWND window, const Text& caption) : CaptionWindow(window, caption, true) {}
+  // A control that a screen reader names by this box's caption: its window text, never drawn.
+  void NameByCaption(HWND control);
 };
 
 }  // namespace kovarra::win32

@@ -99,7 +99,7 @@ bool MainWindow::Create() {
   }
   auto place = [this](std::string_view name) {
     const auto i = static_cast<std::size_t>(design::IndexOf(name));
-    return WindowPlace(handles_[i], design::kControls[i], scale_);
+    return ControlPlace(handles_[i], design::kControls[i], scale_);
   };
   leftTimer_.emplace(
       window_,
@@ -114,11 +114,11 @@ bool MainWindow::Create() {
   leftTimer_->SetTickHandler([this] { strip_->LeftwardTick(); });
   rightTimer_->SetTickHandler([this] { strip_->RightwardTick(); });
   auto caption = [this](std::string_view name) {
-    return &*captions_[static_cast<std::size_t>(design::IndexOf(name))];
+    return captions_[static_cast<std::size_t>(design::IndexOf(name))].get();
   };
-  matchesBox_ = caption(design::kMatchesBox);
-  totalPages_ = caption(design::kTotalPages);
-  totalCount_ = caption(design::kTotalCount);
+  matchesBox_ = static_cast<GroupBox*>(caption(design::kMatchesBox));
+  totalPages_ = static_cast<Label*>(caption(design::kTotalPages));
+  totalCount_ = static_cast<Label*>(caption(design::kTotalCount));
   OrderTabStops();
   NameForScreenReaders();
   SetIcons();
@@ -217,7 +217,7 @@ void MainWindow::Attach(const design::Control& control, std::size_t index, HWND 
   switch (control.kind) {
     case design::Kind::GroupBox:
       ForwardToWindow(made, window_);
-      captions_[index].emplace(made, caption, true);
+      captions_[index] = std::make_unique<GroupBox>(made, caption);
       captions_[index]->Show();
       break;
     case design::Kind::PictureBox:
@@ -227,7 +227,7 @@ void MainWindow::Attach(const design::Control& control, std::size_t index, HWND 
       list_.emplace(made, scale_, &*redrawHold_);
       break;
     case design::Kind::Label:
-      captions_[index].emplace(made, caption, false);
+      captions_[index] = std::make_unique<Label>(made, caption);
       captions_[index]->Show();
       break;
     case design::Kind::Button:
@@ -290,7 +290,7 @@ void MainWindow::NameForScreenReaders() {
     SetWindowPos(label, before ? before : HWND_TOP, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  matchesBox_->NameAlso(list_->Handle());
+  matchesBox_->NameByCaption(list_->Handle());
 }
 
 HWND MainWindow::ControlHandle(std::string_view name) const {

@@ -17,14 +17,13 @@ namespace {
 bool comStarted = false;
 }  // namespace
 
-int Win32PlatformServices::ShowMessage(const Text& text, int style,
-                                       const std::optional<Text>& title) {
+int DesktopServices::ShowMessage(const Text& text, int style, const std::optional<Text>& title) {
   const Text shownTitle = title && !title->empty() ? *title : Gbk("信息：");
   return MessageBoxW(nullptr, Wide(text).c_str(), Wide(shownTitle).c_str(),
                      static_cast<UINT>(style) | MB_TASKMODAL);
 }
 
-void Win32PlatformServices::OpenUrl(const Text& url) {
+void DesktopServices::OpenUrl(const Text& url) {
   const std::optional<std::string> address = WebAddress(url);
   if (!address) return;
   // The address is plain ASCII by now.
@@ -32,7 +31,7 @@ void Win32PlatformServices::OpenUrl(const Text& url) {
   ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void Win32PlatformServices::TerminateProgram(int exitCode) {
+void DesktopServices::TerminateProgram(int exitCode) {
   RunExitActions();
   ReleaseLibraries();
   ExitProcess(static_cast<UINT>(exitCode));

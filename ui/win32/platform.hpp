@@ -9,7 +9,7 @@
 
 namespace kovarra::win32 {
 
-class Win32PlatformServices : public PlatformServices {
+class DesktopServices : public PlatformServices {
  public:
   // Task-modal, no owner: the window takes no input while it is up, its timers keep ticking.
   // No title (or an empty one): the box reads "信息：". Returns the button pressed.

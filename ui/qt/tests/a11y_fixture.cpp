@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kovarra"));
   const auto translations = InstallDesktopTranslations();
-  QtPlatformServices services;
+  DesktopServices services;
   ServiceDescription loopback;
   loopback.dataOrigin = Text("https://127.0.0.1:" + std::to_string(service.Port()));
   loopback.http.extraCaFile = identity.caCertPath;

@@ -57,7 +57,7 @@ class RecordingServices : public PlatformServices {
   void OpenUrl(const Text& url) override { real.OpenUrl(url); }
   void TerminateProgram(int exitCode) override { exits.push_back(exitCode); }
 
-  QtPlatformServices real;
+  DesktopServices real;
   std::vector<Message> messages;
   std::vector<int> exits;
 };
@@ -163,13 +163,13 @@ class EndToEnd : public ::testing::Test {
   }
   // As the user picks an item from the list: the event arrives through the event queue.
   void Choose(const char* combo, int index) {
-    ComboBoxWidget* box = Control<ComboBoxWidget>(combo);
+    DropDownList* box = Control<DropDownList>(combo);
     box->setCurrentIndex(index);
     emit box->activated(index);
     QCoreApplication::processEvents();
   }
   void RightClickRow(int row) {
-    ReportListWidget* list = Control<ReportListWidget>("超级列表框");
+    ReportListControl* list = Control<ReportListControl>("超级列表框");
     const QPoint at = list->visualItemRect(list->item(row, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
   }
@@ -372,7 +372,7 @@ TEST_F(EndToEnd, NoDataAnswerEndsTheProcessWithZeroAfterItsMessage) {
   EXPECT_EXIT(
       {
         // The real services: a real box, then the real end of the process.
-        QtPlatformServices real;
+        DesktopServices real;
         MatchBrowser endingBrowser(*window, real, *busy);
         window->SetBrowserEvents(&endingBrowser);
         CloseWatcher watcher;

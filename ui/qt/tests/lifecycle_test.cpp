@@ -65,7 +65,7 @@ void SayReleased(int) {
 
 TEST_F(ExitActionsTest, TerminateProgramRunsTheExitActionsAndEndsWithTheCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  QtPlatformServices services;
+  DesktopServices services;
   RegisterExitAction(SayReleased);
   EXPECT_EXIT(services.TerminateProgram(0), testing::ExitedWithCode(0), "released");
   EXPECT_EXIT(services.TerminateProgram(3), testing::ExitedWithCode(3), "released");

@@ -44,7 +44,7 @@ class OpenUrlTest : public testing::Test {
   static constexpr const char* kSchemes[] = {"http", "https",  "ftp",
                                              "file", "mailto", "javascript"};
   DesktopSink sink;
-  QtPlatformServices services;
+  DesktopServices services;
 };
 
 TEST_F(OpenUrlTest, EveryWebAddressReachesTheDesktopWithOnlyWhatCannotStandEscaped) {
@@ -103,7 +103,7 @@ ShownBox ShowAndDismiss(const Text& text, int style, const std::optional<Text>& 
     box->button(QMessageBox::Ok)->click();
   });
   poll.start(10);
-  QtPlatformServices services;
+  DesktopServices services;
   EXPECT_EQ(services.ShowMessage(text, style, title), 1);
   return shown;
 }
@@ -153,7 +153,7 @@ TEST(ShowMessageTest, ChineseDesktopGetsQtsChineseButtonAndRoomForTheTitle) {
     box->button(QMessageBox::Ok)->click();
   });
   poll.start(10);
-  QtPlatformServices().ShowMessage(Gbk("无数据"), kStylePlain, Gbk("温馨提示"));
+  DesktopServices().ShowMessage(Gbk("无数据"), kStylePlain, Gbk("温馨提示"));
   EXPECT_EQ(button.toStdString(), "确定");
   const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
   // A frame's icon and three buttons take some 100 pixels of the title bar.

@@ -97,7 +97,7 @@ TEST_P(MessageTitleTest, BoxShowsItsTitleAndTimersTickBehindIt) {
   boxTitle.clear();
   ticksDuringBox = 0;
   const UINT_PTR timer = SetTimer(nullptr, 0, 100, CloseTheBox);
-  Win32PlatformServices services;
+  DesktopServices services;
   std::optional<Text> title;
   if (c.title) title = Gbk(*c.title);
   const int pressed = services.ShowMessage(Gbk("没有数据"), kStyleInformation, title);

@@ -57,7 +57,7 @@ struct TimedServices : PlatformServices {
     if (escAfterMessage) PostMessageW(GetFocus() ? GetFocus() : window, WM_KEYDOWN, VK_ESCAPE, 0);
     if (realBox) {
       const UINT_PTR timer = SetTimer(nullptr, 0, 500, CloseTheBox);
-      Win32PlatformServices().ShowMessage(text, style, title);
+      DesktopServices().ShowMessage(text, style, title);
       KillTimer(nullptr, timer);
     }
     return 1;
