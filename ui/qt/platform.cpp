@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QUrl>
 #include <cstdio>
@@ -79,7 +80,11 @@ int DesktopServices::ShowMessage(const Text& text, int style, const std::optiona
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   FitTitle(box);
+  // The box has no owner, so nothing tells the desktop which window to give the keyboard back to:
+  // the one the user was in gets it, with its focus where it was.
+  const QPointer<QWidget> before = QApplication::activeWindow();
   box.exec();
+  if (before && before->isVisible()) before->activateWindow();
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,34 @@ TYPED_TEST(KeyboardContract, F6ArrowsHomeEndAndEnterOrSpaceChooseTeamsAsAMousePr
   EXPECT_NE(chosen[0], 16);
   EXPECT_NE(chosen[0], 1);
   EXPECT_TRUE(this->desktop.messages.empty());
+}
+
+// The platform's own box, confirmed by the user after a while; the rest recorded.
+template <typename Shell>
+struct ConfirmedBoxes : RecordingDesktop {
+  int ShowMessage(const Text& text, int style, const std::optional<Text>& title) override {
+    RecordingDesktop::ShowMessage(text, style, title);
+    return Shell::ShowConfirmedMessage(text, style, title);
+  }
+};
+
+TYPED_TEST(KeyboardContract, AfterAPressAndItsMessageTheFocusIsBackOnTheLogo) {
+  // A query whose answer matches nothing: the row-matching message comes.
+  struct NoMatch : MatchFetcher {
+    Text Fetch(const Text&) override { return Text("var MatchList = {\"total\":1}"); }
+  } noMatch;
+  ConfirmedBoxes<TypeParam> boxes;
+  MatchBrowser browser(*this->window, boxes, noMatch);
+  this->window->SetBrowserEvents(&browser);
+  this->Key(TestKey::F6);
+  this->Key(TestKey::Right);
+  const int logo = this->FocusedLogo();
+  ASSERT_GE(logo, 0);
+  this->Key(TestKey::Return);
+  TypeParam::Pump(*this->window, 100);
+  EXPECT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(this->FocusedLogo(), logo) << TypeParam::FocusName(*this->window);
+  this->window->SetBrowserEvents(nullptr);
 }
 
 TYPED_TEST(KeyboardContract, TabShiftTabAndF6LeaveTheStripForTheStopTheFocusCameFrom) {

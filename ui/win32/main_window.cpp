@@ -360,6 +360,11 @@ void MainWindow::Notify(const NMHDR& header) {
   Raise([](BrowserEvents& e) { e.MatchListRightClicked(); });
 }
 
+void MainWindow::NoteFocus() {
+  HWND focus = GetFocus();
+  if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+}
+
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -386,10 +391,14 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SetBkMode(dc, TRANSPARENT);
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_CANCELMODE:
+      // Sent as the window is disabled (under a task-modal box), before the focus is taken away.
+      NoteFocus();
+      break;
     case WM_ACTIVATE:
       // The focus comes back to the control that had it.
       if (LOWORD(wParam) == WA_INACTIVE) {
-        lastFocus_ = GetFocus();
+        NoteFocus();
       } else if (lastFocus_ && IsChild(window_, lastFocus_)) {
         SetFocus(lastFocus_);
         return 0;

@@ -93,6 +93,8 @@ class MainWindow : public AppWindow {
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // Keeps the control with the focus, for when the window is active again.
+  void NoteFocus();
 
   HWND window_ = nullptr;
   HFONT font_ = nullptr;

@@ -19,8 +19,13 @@ bool comStarted = false;
 
 int DesktopServices::ShowMessage(const Text& text, int style, const std::optional<Text>& title) {
   const Text shownTitle = title && !title->empty() ? *title : Gbk("信息：");
-  return MessageBoxW(nullptr, Wide(text).c_str(), Wide(shownTitle).c_str(),
-                     static_cast<UINT>(style) | MB_TASKMODAL);
+  // The box has no owner, so nothing tells the system which window to give the keyboard back
+  // to: the one the user was in gets it, with its focus where it was.
+  HWND before = GetActiveWindow();
+  const int pressed = MessageBoxW(nullptr, Wide(text).c_str(), Wide(shownTitle).c_str(),
+                                  static_cast<UINT>(style) | MB_TASKMODAL);
+  if (before && IsWindow(before) && IsWindowVisible(before)) SetActiveWindow(before);
+  return pressed;
 }
 
 void DesktopServices::OpenUrl(const Text& url) {

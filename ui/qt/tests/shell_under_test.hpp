@@ -10,14 +10,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ui/qt/main_window.hpp"
+#include "ui/qt/platform.hpp"
 #include "ui/tests/shell_contract.hpp"
 
 namespace kovarra {
@@ -105,6 +108,14 @@ struct QtShell {
       if (design::LogoIndex(control) == logo) box = &control;
     }
     QTest::mousePress(&Widget(window, box->name), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+  }
+
+  // The platform's message box, confirmed with Return by the user after a short while.
+  static int ShowConfirmedMessage(const Text& text, int style, const std::optional<Text>& title) {
+    QTimer::singleShot(300, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
+    });
+    return DesktopServices().ShowMessage(text, style, title);
   }
 
   static std::string NextTabStop(Window& window, std::string_view from, bool forward) {

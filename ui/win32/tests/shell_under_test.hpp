@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "core/codepage.hpp"
 #include "ui/tests/shell_contract.hpp"
 #include "ui/win32/main_window.hpp"
+#include "ui/win32/platform.hpp"
 
 namespace kovarra {
 
@@ -155,6 +157,25 @@ struct Win32Shell {
       PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
     }
     Pump(window, 0);
+  }
+
+  // The platform's message box, confirmed by the user after a short while.
+  static int ShowConfirmedMessage(const Text& text, int style, const std::optional<Text>& title) {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+      EnumThreadWindows(
+          GetCurrentThreadId(),
+          [](HWND box, LPARAM) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(box, name, 16);
+            if (std::wstring(name) != L"#32770" || !IsWindowVisible(box)) return TRUE;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return FALSE;
+          },
+          0);
+    });
+    const int pressed = win32::DesktopServices().ShowMessage(text, style, title);
+    KillTimer(nullptr, timer);
+    return pressed;
   }
 
   static std::string NextTabStop(Window& window, std::string_view from, bool forward) {
