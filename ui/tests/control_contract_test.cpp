@@ -20,28 +20,16 @@ namespace kovarra {
 namespace {
 
 template <typename Shell>
-class ControlContract : public ::testing::Test {
+class ControlContract : public WindowFixture<Shell> {
  protected:
-  void SetUp() override {
-    window = Shell::Load();
-    ASSERT_TRUE(window);
-    events.list = &window->MatchList();
-    window->SetBrowserEvents(&events);
-  }
-  void TearDown() override {
-    if (window) window->SetBrowserEvents(nullptr);
-  }
-  void Pump(int milliseconds = 0) { Shell::Pump(*window, milliseconds); }
+  void Pump(int milliseconds = 0) { Shell::Pump(*this->window, milliseconds); }
   // How many times the left timer ticked while the thread delivered messages for that long: each
   // tick moves the strip, which starts far from its turning points.
   int LeftTicks(int milliseconds) {
-    const int before = window->StripPlace().Left();
+    const int before = this->window->StripPlace().Left();
     Pump(milliseconds);
-    return (before - window->StripPlace().Left()) / 10;
+    return (before - this->window->StripPlace().Left()) / 10;
   }
-
-  std::unique_ptr<typename Shell::Window> window;
-  RecordingBrowser events;
 };
 
 TYPED_TEST_SUITE(ControlContract, ShellsUnderTest, ShellName);

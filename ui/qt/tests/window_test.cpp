@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/codepage.hpp"
+#include "shell_under_test.hpp"
 #include "ui/qt/qt_text.hpp"
-#include "ui/tests/recorders.hpp"
 
 namespace kovarra {
 namespace {
@@ -37,14 +37,8 @@ QString U(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
-class WindowTest : public testing::Test {
+class WindowTest : public WindowFixture<QtShell> {
  protected:
-  void SetUp() override {
-    window = MainWindow::Load();
-    ASSERT_TRUE(window);
-    events.list = &window->MatchList();
-    window->SetBrowserEvents(&events);
-  }
   void Show() {
     window->ShowCentred();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -56,9 +50,6 @@ class WindowTest : public testing::Test {
     return found;
   }
   QTableWidget* Table() { return Find<QTableWidget>("超级列表框"); }
-
-  std::unique_ptr<MainWindow> window;
-  RecordingBrowser events;
 };
 
 TEST_F(WindowTest, EveryControlHasItsDesignedParentPlaceAndSize) {

@@ -8,6 +8,7 @@
 #include "ui/lifecycle.hpp"
 #include "ui/win32/platform.hpp"
 #include "ui/win32/startup.hpp"
+#include "ui/win32/tests/shell_under_test.hpp"
 #include "ui/win32/wide_text.hpp"
 
 namespace kovarra::win32 {
@@ -68,19 +69,12 @@ std::wstring boxTitle;
 int ticksDuringBox = 0;
 void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR, DWORD) {
   ++ticksDuringBox;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
-        wchar_t title[64] = {};
-        GetWindowTextW(window, title, 64);
-        boxTitle = title;
-        PostMessageW(window, WM_COMMAND, IDOK, 0);
-        return FALSE;
-      },
-      0);
+  HWND box = Win32Shell::MessageBoxUp();
+  if (!box) return;
+  wchar_t title[64] = {};
+  GetWindowTextW(box, title, 64);
+  boxTitle = title;
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 
 struct TitleCase {

@@ -31,18 +31,25 @@ struct Win32Shell {
     window.ShowCentred();
     Pump(window, 0);
   }
-  // Delivers what is waiting, as the message loop would, for about the given time.
-  static void Pump(Window& window, int milliseconds) {
+  // Delivers what is waiting, as the message loop would, for about the given time. True when
+  // the window has asked the loop to end meanwhile.
+  static bool Pump(Window& window, int milliseconds) {
+    bool quit = false;
     const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
     do {
       MSG message;
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+          quit = true;
+          continue;
+        }
         if (window.PreTranslate(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
       }
       if (milliseconds) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     } while (static_cast<LONG>(end - GetTickCount()) > 0);
+    return quit;
   }
 
   static HWND Control(Window& window, std::string_view name) {
@@ -159,19 +166,25 @@ struct Win32Shell {
     Pump(window, 0);
   }
 
+  // The message box that is up in this thread; null when there is none.
+  static HWND MessageBoxUp() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND box, LPARAM found) -> BOOL {
+          wchar_t name[16] = {};
+          GetClassNameW(box, name, 16);
+          if (std::wstring(name) != L"#32770" || !IsWindowVisible(box)) return TRUE;
+          *reinterpret_cast<HWND*>(found) = box;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
   // The platform's message box, confirmed by the user after a short while.
   static int ShowConfirmedMessage(const Text& text, int style, const std::optional<Text>& title) {
     const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
-      EnumThreadWindows(
-          GetCurrentThreadId(),
-          [](HWND box, LPARAM) -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(box, name, 16);
-            if (std::wstring(name) != L"#32770" || !IsWindowVisible(box)) return TRUE;
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-            return FALSE;
-          },
-          0);
+      if (HWND box = MessageBoxUp()) PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
     const int pressed = win32::DesktopServices().ShowMessage(text, style, title);
     KillTimer(nullptr, timer);

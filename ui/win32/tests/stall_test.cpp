@@ -20,6 +20,7 @@
 #include "ui/win32/platform.hpp"
 #include "ui/win32/service_browser.hpp"
 #include "ui/win32/startup.hpp"
+#include "ui/win32/tests/shell_under_test.hpp"
 
 namespace kovarra::win32 {
 namespace {
@@ -27,20 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using testing::HangingPlatform;
 using testing::StallCase;
-
-// Closes the message box that is up; runs inside its modal loop.
-void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR, DWORD) {
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
-        PostMessageW(window, WM_COMMAND, IDOK, 0);
-        return FALSE;
-      },
-      0);
-}
 
 // Records when the failure message came, whether the window was still up then, and then asks
 // the window to close when told to. With realBox, the message is the platform's task-modal box,
@@ -55,11 +42,7 @@ struct TimedServices : PlatformServices {
     if (text == Gbk("数据匹配有误")) failureAt = Clock::now();
     windowUpDuringMessage = IsWindow(window) && IsWindowVisible(window);
     if (escAfterMessage) PostMessageW(GetFocus() ? GetFocus() : window, WM_KEYDOWN, VK_ESCAPE, 0);
-    if (realBox) {
-      const UINT_PTR timer = SetTimer(nullptr, 0, 500, CloseTheBox);
-      DesktopServices().ShowMessage(text, style, title);
-      KillTimer(nullptr, timer);
-    }
+    if (realBox) Win32Shell::ShowConfirmedMessage(text, style, title);
     return 1;
   }
   void OpenUrl(const Text&) override {}

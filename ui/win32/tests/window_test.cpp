@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/codepage.hpp"
+#include "shell_under_test.hpp"
 #include "ui/design.hpp"
-#include "ui/tests/recorders.hpp"
 #include "ui/win32/wide_text.hpp"
 
 namespace kovarra::win32 {
@@ -35,40 +35,13 @@ RECT PlaceInParent(HWND window) {
   return box;
 }
 
-class WindowTest : public testing::Test {
+class WindowTest : public WindowFixture<Win32Shell> {
  protected:
-  void SetUp() override {
-    window = MainWindow::Load();
-    ASSERT_TRUE(window);
-    events.list = &window->MatchList();
-    window->SetBrowserEvents(&events);
-  }
   // Delivers what is waiting, as the message loop would, for about the given time.
-  void Pump(DWORD milliseconds = 0) {
-    const DWORD end = GetTickCount() + milliseconds;
-    do {
-      MSG message;
-      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-          quitPosted = true;
-          continue;
-        }
-        if (window->PreTranslate(message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
-      if (milliseconds) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    } while (static_cast<LONG>(end - GetTickCount()) > 0);
-  }
-  HWND Control(std::string_view name) {
-    HWND found = window->ControlHandle(name);
-    EXPECT_TRUE(found) << name;
-    return found;
-  }
+  void Pump(int milliseconds = 0) { quitPosted |= Win32Shell::Pump(*window, milliseconds); }
+  HWND Control(std::string_view name) { return Win32Shell::Control(*window, name); }
   int Scaled(int pixels) { return window->Scaling()(pixels); }
 
-  std::unique_ptr<MainWindow> window;
-  RecordingBrowser events;
   bool quitPosted = false;
 };
 
