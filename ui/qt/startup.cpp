@@ -4,9 +4,9 @@
 
 #include "core/codepage.hpp"
 #include "ui/lifecycle.hpp"
-#include "ui/qt/busy_fetcher.hpp"
 #include "ui/qt/main_window.hpp"
 #include "ui/qt/platform.hpp"
+#include "ui/qt/service_browser.hpp"
 
 namespace kovarra {
 
