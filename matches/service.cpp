@@ -27,9 +27,7 @@ std::shared_ptr<web::HttpPlatform> ServicePlatform(const ServiceDescription& ser
 
 FetchCall::FetchCall(const Text& url, std::shared_ptr<web::HttpPlatform> platform,
                      std::function<void()> answered)
-    : url_(url),
-      platform_(std::make_shared<web::CancellablePlatform>(std::move(platform))),
-      answered_(std::move(answered)) {}
+    : url_(url), platform_(std::move(platform)), answered_(std::move(answered)) {}
 
 std::shared_ptr<FetchCall> FetchCall::Start(const Text& url,
                                             std::shared_ptr<web::HttpPlatform> platform,
@@ -47,7 +45,7 @@ void FetchCall::Run() {
   web::WebRequestArgs args;
   args.url = url_;
   args.maxBodyBytes = kMaxAnswerBytes;
-  Text answer = web::WebRequest(args, *platform_);
+  Text answer = web::WebRequest(args, platform_);
   // Under the lock, so that Finish cannot return while the window is being told.
   std::lock_guard<std::mutex> lock(mutex_);
   if (finished_) return;
@@ -62,7 +60,7 @@ Text FetchCall::Finish() {
     finished_ = true;
     if (in_) return std::move(answer_);
   }
-  platform_->Cancel();
+  platform_.Cancel();
   return Text();
 }
 

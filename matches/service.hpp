@@ -40,8 +40,7 @@ std::shared_ptr<web::HttpPlatform> ServicePlatform(const ServiceDescription& ser
 inline constexpr std::chrono::milliseconds kGiveUpGrace{1000};
 
 // One GET of a match-list address under way (WebRequest, every other argument left out), on a
-// thread of its own; whatever the platform does, the window's wait for it ends when it gives it
-// up.
+// thread of its own, which the window waiting for it may give up whatever the platform does.
 class FetchCall {
  public:
   // `answered` runs on the fetch's thread once the answer is in, unless Finish came first. When
@@ -64,8 +63,8 @@ class FetchCall {
 
   const Text url_;
   // The request's own view of the shared platform, which Finish may cancel from the window's
-  // thread; it lives as long as the fetch's thread needs it.
-  const std::shared_ptr<web::CancellablePlatform> platform_;
+  // thread.
+  web::CancellablePlatform platform_;
   const std::function<void()> answered_;
   std::mutex mutex_;
   bool in_ = false;        // the answer is in
