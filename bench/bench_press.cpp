@@ -13,9 +13,9 @@
 #include "matches/service.hpp"
 #include "tests/fake_league/fake_league.hpp"
 #include "tests/support/tls_identity.hpp"
-#include "ui/qt/busy_fetcher.hpp"
 #include "ui/qt/controls.hpp"
 #include "ui/qt/main_window.hpp"
+#include "ui/qt/service_browser.hpp"
 
 namespace kovarra {
 namespace {

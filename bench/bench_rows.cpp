@@ -151,7 +151,7 @@ void RunPcre2(benchmark::State& state, const std::string& body, std::size_t rows
   for (auto _ : state) {
     RegexObject re;
     if (!regex_detail::RunPatternWith(regex_detail::Matcher::Pcre2, re, MatchListPattern(), text,
-                                      false, false, true, true)) {
+                                      {.multiline = false, .quotePlaceholder = true})) {
       state.SkipWithError("run failed");
       break;
     }

@@ -134,8 +134,8 @@ void ExpandReplacement(const Text& replacement, const MatchList& m, int match,
 namespace regex_detail {
 
 bool RunPatternWith(Matcher matcher, RegexObject& re, const Text& pattern, const Text& subject,
-                    bool caseSensitive, bool multiline, bool global, bool quotePlaceholder) {
-  return re.Run(matcher, pattern, subject, caseSensitive, multiline, global, quotePlaceholder);
+                    const PatternOptions& options) {
+  return re.Run(matcher, pattern, subject, options);
 }
 
 bool RanAsLiteralChain(const RegexObject& re) {
@@ -161,30 +161,30 @@ RegexObject RegexObject::CopyRegexObject() const {
   return *this;
 }
 
-bool RegexObject::RunPattern(const Text& pattern, const Text& subject, bool caseSensitive,
-                             bool multiline, bool global, bool quotePlaceholder) {
-  return Run(Matcher::Chosen, pattern, subject, caseSensitive, multiline, global, quotePlaceholder);
+bool RegexObject::RunPattern(const Text& pattern, const Text& subject,
+                             const PatternOptions& options) {
+  return Run(Matcher::Chosen, pattern, subject, options);
 }
 
-bool RegexObject::Run(Matcher matcher, const Text& pattern, const Text& subject, bool caseSensitive,
-                      bool multiline, bool global, bool quotePlaceholder) {
+bool RegexObject::Run(Matcher matcher, const Text& pattern, const Text& subject,
+                      const PatternOptions& options) {
   engine_.reset();
   matches_.reset();
   // Most patterns hold no placeholder: a plain search is cheaper than a replacement.
-  const bool replace =
-      quotePlaceholder && pattern.view().find(QuotePlaceholder().view()) != std::string_view::npos;
+  const bool replace = options.quotePlaceholder &&
+                       pattern.view().find(QuotePlaceholder().view()) != std::string_view::npos;
   const Text written = replace ? ReplaceText(pattern, QuotePlaceholder(), Text("\""), std::nullopt,
                                              std::nullopt, true)
                                : pattern;
-  engine_ = Prepare({written, caseSensitive, multiline, matcher});
+  engine_ = Prepare({written, options.caseSensitive, options.multiline, matcher});
   subject_ = subject;
   if (!engine_->valid() || subject.size() >= MatchList::kUnset) return false;
 
   auto matches = std::make_shared<MatchList>();
   if (engine_->chain) {
-    regex_detail::MatchChain(*engine_->chain, subject_.view(), global, *matches);
-  } else if (!regex_detail::MatchPcre2(*engine_->pcre2, subject_.view(), global, engine_->budget,
-                                       *matches)) {
+    regex_detail::MatchChain(*engine_->chain, subject_.view(), options.global, *matches);
+  } else if (!regex_detail::MatchPcre2(*engine_->pcre2, subject_.view(), options.global,
+                                       engine_->budget, *matches)) {
     return false;
   }
   matches_ = std::move(matches);

@@ -19,6 +19,15 @@ namespace kovarra {
 
 class RegexObject;
 
+// How a pattern runs. Named at each call, e.g. {.multiline = false, .quotePlaceholder = true}.
+struct PatternOptions {
+  bool caseSensitive = false;
+  bool multiline = true;  // ^ and $ also match at line breaks
+  bool global = true;     // every match, not only the first
+  // Each #引号 of the pattern stands for a double quote.
+  bool quotePlaceholder = false;
+};
+
 namespace regex_detail {
 struct Engine;
 struct MatchList;
@@ -27,7 +36,7 @@ struct MatchList;
 // with its budget or without; for tests that hold the two matchers against each other.
 enum class Matcher { Chosen, Pcre2, Pcre2Unlimited };
 bool RunPatternWith(Matcher matcher, RegexObject& re, const Text& pattern, const Text& subject,
-                    bool caseSensitive, bool multiline, bool global, bool quotePlaceholder);
+                    const PatternOptions& options);
 // Whether the last run went through the literal-chain matcher.
 bool RanAsLiteralChain(const RegexObject& re);
 }  // namespace regex_detail
@@ -48,8 +57,7 @@ class RegexObject {
 
   // True when the search ran to its end (even with no match); false for an invalid pattern or a
   // search that ran out of its step or memory budget.
-  bool RunPattern(const Text& pattern, const Text& subject, bool caseSensitive = false,
-                  bool multiline = true, bool global = true, bool quotePlaceholder = false);
+  bool RunPattern(const Text& pattern, const Text& subject, const PatternOptions& options = {});
 
   // The pattern of the last run, after the placeholder replacement; empty before any run.
   Text PatternText() const;
@@ -67,11 +75,11 @@ class RegexObject {
 
  private:
   friend bool regex_detail::RunPatternWith(regex_detail::Matcher, RegexObject&, const Text&,
-                                           const Text&, bool, bool, bool, bool);
+                                           const Text&, const PatternOptions&);
   friend bool regex_detail::RanAsLiteralChain(const RegexObject&);
 
   bool Run(regex_detail::Matcher matcher, const Text& pattern, const Text& subject,
-           bool caseSensitive, bool multiline, bool global, bool quotePlaceholder);
+           const PatternOptions& options);
   // The kept subject's bytes between two offsets.
   Text Slice(std::uint32_t begin, std::uint32_t end) const;
   // Group 0 is the whole match.

@@ -106,9 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   RegexObject got, want;
-  const bool ran = got.RunPattern(pattern, subject, caseSensitive, multiline, global);
-  const bool reference = regex_detail::RunPatternWith(
-      Matcher::Pcre2Unlimited, want, pattern, subject, caseSensitive, multiline, global, false);
+  const PatternOptions options{
+      .caseSensitive = caseSensitive, .multiline = multiline, .global = global};
+  const bool ran = got.RunPattern(pattern, subject, options);
+  const bool reference =
+      regex_detail::RunPatternWith(Matcher::Pcre2Unlimited, want, pattern, subject, options);
   FUZZ_REQUIRE(ran == reference);
   // ASCII literals, none empty, take the linear path (unless a brace may start a repeat count):
   // it must be the one checked here.

@@ -17,7 +17,7 @@ bool HasCharacter(std::string_view s, unsigned char c) {
 }
 
 void CheckHost(const Text& url, bool mainDomainOnly, bool keepPort) {
-  Text host = web::UrlHost(url, mainDomainOnly, keepPort);
+  Text host = web::UrlHost(url, {.mainDomainOnly = mainDomainOnly, .keepPort = keepPort});
   RequireText(host);
   for (std::size_t i : CharStarts(host.view()))
     FUZZ_REQUIRE(!(At(host.view(), i) >= 'A' && At(host.view(), i) <= 'Z'));
@@ -27,7 +27,7 @@ void CheckHost(const Text& url, bool mainDomainOnly, bool keepPort) {
     // At most two labels are left.
     int dots = 0;
     for (std::size_t i : CharStarts(host.view())) dots += At(host.view(), i) == '.';
-    FUZZ_REQUIRE(dots <= 1 || web::UrlHost(url, false, keepPort) == host);
+    FUZZ_REQUIRE(dots <= 1 || web::UrlHost(url, {.keepPort = keepPort}) == host);
   }
 }
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Text url(std::string_view(reinterpret_cast<const char*>(data), size));
   for (int options = 0; options < 4; ++options) CheckHost(url, options & 1, options & 2);
 
-  Text withPort = web::UrlHost(url, false, true);
+  Text withPort = web::UrlHost(url, {.keepPort = true});
   int port = web::UrlPort(url);
   if (FindTextReverse(withPort, ":") == -1)
     FUZZ_REQUIRE(port == (ToLower(LeftText(url, 5)) == Text("https") ? 443 : 80));

@@ -77,7 +77,7 @@ void RenderMatchRows(const Text& body, ReportList& list, PlatformServices& platf
 }
 
 void MatchBrowser::MatchQuery(const Text& team, const Text& page, const Text& pagesize) {
-  const Text url = ComposeMatchListUrl(team, page, pagesize);
+  const Text url = ComposeMatchListUrl(dataOrigin_, team, page, pagesize);
   const Text answer = fetcher_.Fetch(url);
   if (HasNoData(answer)) {
     platform_.ShowMessage(Gbk("未查询到数据"), kStyleInformation, HintTitle());

@@ -3,14 +3,18 @@
 // The match browser: the query flow, the team picker, paging and the video opener, bound to the
 // window's events. Pure logic over the window and desktop ports; the fetch is handed in.
 
+#include <utility>
 #include <vector>
 
 #include "core/text.hpp"
+#include "matches/match_list.hpp"
 #include "matches/ports.hpp"
 
 namespace kovarra {
 
-// One blocking GET of the match-list address; the answer as local text, empty on failure.
+// The one way the match browser reaches the service: a GET of the match-list address that
+// returns once the answer is in, as local text, empty on failure. The program's is each shell's
+// WaitingFetcher; tests stand in for it.
 class MatchFetcher {
  public:
   virtual ~MatchFetcher() = default;
@@ -33,8 +37,13 @@ void RenderMatchRows(const Text& body, ReportList& list, PlatformServices& platf
 
 class MatchBrowser : public BrowserEvents {
  public:
-  MatchBrowser(MatchWindow& window, PlatformServices& platform, MatchFetcher& fetcher)
-      : window_(window), platform_(platform), fetcher_(fetcher) {}
+  // Asks the service at dataOrigin (scheme and host) through fetcher.
+  MatchBrowser(MatchWindow& window, PlatformServices& platform, MatchFetcher& fetcher,
+               Text dataOrigin = BuiltInDataOrigin())
+      : window_(window),
+        platform_(platform),
+        fetcher_(fetcher),
+        dataOrigin_(std::move(dataOrigin)) {}
 
   // One page of a team's matches into the totals, the page list and the rows.
   void MatchQuery(const Text& team, const Text& page, const Text& pagesize);
@@ -55,6 +64,7 @@ class MatchBrowser : public BrowserEvents {
   MatchWindow& window_;
   PlatformServices& platform_;
   MatchFetcher& fetcher_;
+  Text dataOrigin_;
 };
 
 }  // namespace kovarra

@@ -6,10 +6,14 @@
 
 namespace kovarra {
 
-Text ComposeMatchListUrl(const Text& team, const Text& page, const Text& pagesize) {
-  return ConcatText(
-      "https://" KOVARRA_DATA_HOST "/lol/match/apis/searchBMatchInfo.php?r1=MatchList&page=", page,
-      "&pagesize=", pagesize, "&p2=", team, "&p6=2");
+Text BuiltInDataOrigin() {
+  return Text("https://" KOVARRA_DATA_HOST);
+}
+
+Text ComposeMatchListUrl(const Text& origin, const Text& team, const Text& page,
+                         const Text& pagesize) {
+  return ConcatText(origin, "/lol/match/apis/searchBMatchInfo.php?r1=MatchList&page=", page,
+                    "&pagesize=", pagesize, "&p2=", team, "&p6=2");
 }
 
 bool HasNoData(const Text& answer) {

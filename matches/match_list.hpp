@@ -14,8 +14,14 @@ struct PageSummary {
   Text page;
 };
 
-// The match-list request address of one team, one page and one page size, passed unchanged.
-Text ComposeMatchListUrl(const Text& team, const Text& page, const Text& pagesize);
+// The league's match-data service as the build names it (KOVARRA_DATA_HOST), e.g.
+// "https://apps.game.qq.com".
+Text BuiltInDataOrigin();
+
+// The match-list request address of one team, one page and one page size, passed unchanged, at
+// the service of origin (scheme and host, with a port when needed).
+Text ComposeMatchListUrl(const Text& origin, const Text& team, const Text& page,
+                         const Text& pagesize);
 
 // True when the service answered that it holds nothing for the request.
 bool HasNoData(const Text& answer);

@@ -78,7 +78,7 @@ MatchExtract ExtractMatchRows(const Text& body) {
   static const Text defaultNarrator = Gbk("默认");
   MatchExtract result;
   RegexObject re;
-  if (!re.RunPattern(MatchListPattern(), body, false, false, true, true)) {
+  if (!re.RunPattern(MatchListPattern(), body, {.multiline = false, .quotePlaceholder = true})) {
     result.outcome = MatchExtractOutcome::PatternFailed;
     re.ReleaseRegexObject();
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the match browser needs of the window and of the desktop, as small interfaces:
-// the Qt window implements them, tests stand in for them.
+// each shell's window implements them (ui/qt, ui/win32), tests stand in for them.
 
 #include <optional>
 

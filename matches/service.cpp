@@ -1,73 +1,67 @@
 #include "matches/service.hpp"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "kovarra_config.hpp"
-#include "web/cancellable_platform.hpp"
+#include "matches/match_list.hpp"
 #include "web/web_request.hpp"
 
 namespace kovarra {
 
-namespace {
-
-constexpr std::chrono::milliseconds kGrace{1000};
-
-Text BuiltInOrigin() {
-  return ConcatText("https://", KOVARRA_DATA_HOST);
-}
-
-web::HttpOptions Capped(web::HttpOptions options) {
-  options.maxBodyBytes = std::min(options.maxBodyBytes, kMaxAnswerBytes);
-  return options;
-}
-
-Text Request(const Text& address, web::HttpPlatform& platform) {
-  web::WebRequestArgs args;
-  args.url = address;
-  args.maxBodyBytes = kMaxAnswerBytes;
-  return web::WebRequest(args, platform);
-}
-
-}  // namespace
-
 ServiceDescription BuiltInService() {
   ServiceDescription service;
-  service.dataOrigin = BuiltInOrigin();
+  service.dataOrigin = BuiltInDataOrigin();
   service.http.extraCaFile = KOVARRA_EXTRA_CA;
   return service;
 }
 
-ServiceFetcher::ServiceFetcher(const ServiceDescription& service)
-    : builtInOrigin_(BuiltInOrigin()),
-      dataOrigin_(service.dataOrigin),
-      totalTimeoutMs_(service.http.totalTimeoutMs),
-      platform_(service.platform ? service.platform
-                                 : web::MakeSystemHttpPlatform(Capped(service.http))) {}
+std::shared_ptr<web::HttpPlatform> ServicePlatform(const ServiceDescription& service) {
+  if (service.platform) return service.platform;
+  web::HttpOptions options = service.http;
+  options.maxBodyBytes = std::min(options.maxBodyBytes, kMaxAnswerBytes);
+  return web::MakeSystemHttpPlatform(options);
+}
 
-Text ServiceFetcher::Address(const Text& url) const {
-  const std::string_view address = url.view();
-  if (!dataOrigin_.empty() && dataOrigin_ != builtInOrigin_ &&
-      address.substr(0, builtInOrigin_.size()) == builtInOrigin_.view() &&
-      address.substr(builtInOrigin_.size(), 1) == "/") {
-    return ConcatText(dataOrigin_, address.substr(builtInOrigin_.size()));
+FetchCall::FetchCall(const Text& url, std::shared_ptr<web::HttpPlatform> platform,
+                     std::function<void()> answered)
+    : url_(url), platform_(std::move(platform)), answered_(std::move(answered)) {}
+
+std::shared_ptr<FetchCall> FetchCall::Start(const Text& url,
+                                            std::shared_ptr<web::HttpPlatform> platform,
+                                            std::function<void()> answered) {
+  auto call = std::make_shared<FetchCall>(url, std::move(platform), std::move(answered));
+  try {
+    std::thread([call] { call->Run(); }).detach();
+  } catch (const std::system_error&) {
+    call->Run();
   }
-  return url;
+  return call;
 }
 
-Text ServiceFetcher::Fetch(const Text& url) {
-  return Request(Address(url), *platform_);
+void FetchCall::Run() {
+  web::WebRequestArgs args;
+  args.url = url_;
+  args.maxBodyBytes = kMaxAnswerBytes;
+  Text answer = web::WebRequest(args, platform_);
+  // Under the lock, so that Finish cannot return while the window is being told.
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (finished_) return;
+  answer_ = std::move(answer);
+  in_ = true;
+  if (answered_) answered_();
 }
 
-std::shared_ptr<FetchCall> ServiceFetcher::Start(const Text& url, std::function<void()> answered) {
-  auto platform = std::make_shared<web::CancellablePlatform>(platform_);
-  return FetchCall::Start(
-      [platform, address = Address(url)] { return Request(address, *platform); },
-      [platform] { platform->Cancel(); }, std::move(answered));
-}
-
-std::chrono::milliseconds ServiceFetcher::Patience() const {
-  return std::chrono::milliseconds(totalTimeoutMs_) + kGrace;
+Text FetchCall::Finish() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    if (in_) return std::move(answer_);
+  }
+  platform_.Cancel();
+  return Text();
 }
 
 }  // namespace kovarra

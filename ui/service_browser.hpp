@@ -1,20 +1,19 @@
 #pragma once
 
-// The match browser as the program runs it behind either shell's window: its requests go to
-// the league service through the shell's busy fetcher (`Busy`, made over the service's fetcher),
-// and it owns both.
+// The match browser as the program runs it behind either shell's window: its requests go to the
+// service that the description names through the shell's WaitingFetcher, and it owns both.
 
 #include "matches/browser.hpp"
 #include "matches/service.hpp"
 
 namespace kovarra {
 
-template <typename Busy>
+template <typename WaitingFetcher>
 class ServiceBrowserOver : public BrowserEvents {
  public:
   ServiceBrowserOver(MatchWindow& window, PlatformServices& platform,
                      const ServiceDescription& service = BuiltInService())
-      : service_(service), busy_(service_), browser_(window, platform, busy_) {}
+      : fetcher_(service), browser_(window, platform, fetcher_, service.dataOrigin) {}
 
   void LogoPressed(int logo, int x, int y, int keyState) override {
     browser_.LogoPressed(logo, x, y, keyState);
@@ -26,8 +25,7 @@ class ServiceBrowserOver : public BrowserEvents {
   void MatchListRightClicked() override { browser_.MatchListRightClicked(); }
 
  private:
-  ServiceFetcher service_;
-  Busy busy_;
+  WaitingFetcher fetcher_;
   MatchBrowser browser_;
 };
 

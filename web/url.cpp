@@ -4,7 +4,7 @@
 
 namespace kovarra::web {
 
-Text UrlHost(const Text& url, bool mainDomainOnly, bool keepPort) {
+Text UrlHost(const Text& url, const HostOptions& options) {
   Text s = ToLower(url);
   // The closing slash lets the host be cut out when the address has no path.
   if (CompareText(RightText(s, 1), "/") != 0) s = ConcatText(s, "/");
@@ -17,19 +17,19 @@ Text UrlHost(const Text& url, bool mainDomainOnly, bool keepPort) {
     host = TextBetween(s, "http://", "/");
   }
 
-  if (mainDomainOnly) {
+  if (options.mainDomainOnly) {
     TextArray labels = SplitText(host, ".");
     const int n = ElementCount(labels);
     if (n >= 2) host = ConcatText(labels[n - 2], ".", labels[n - 1]);
   }
-  if (keepPort) return host;
+  if (options.keepPort) return host;
 
   const int colon = FindText(host, ":");
   return colon != -1 ? LeftText(host, colon - 1) : host;
 }
 
 int UrlPort(const Text& url) {
-  const Text host = UrlHost(url, false, true);
+  const Text host = UrlHost(url, {.keepPort = true});
   const int colon = FindTextReverse(host, ":");
   if (colon != -1) return ToInt(RightText(host, TextLength(host) - colon));
   return CompareText(LeftText(ToLower(url), 5), "https") == 0 ? 443 : 80;

@@ -7,8 +7,14 @@
 
 namespace kovarra::web {
 
-// The host, lower-case. mainDomainOnly keeps the last two labels; keepPort keeps ":port".
-Text UrlHost(const Text& url, bool mainDomainOnly = false, bool keepPort = false);
+// Named at each call, e.g. {.keepPort = true}.
+struct HostOptions {
+  bool mainDomainOnly = false;  // the last two labels only
+  bool keepPort = false;        // ":port" stays
+};
+
+// The host, lower-case.
+Text UrlHost(const Text& url, const HostOptions& options = {});
 
 // The port after the host's last colon, else 443 for an "https" address and 80 otherwise.
 int UrlPort(const Text& url);

@@ -5,6 +5,7 @@
 // WebRequest and the system's platform); "bare" calls the system's HTTP library directly, where
 // the build has such a loop (WinInet), to tell the library's own growth from the program's.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -34,26 +35,27 @@ int main(int argc, char** argv) {
   service.http.extraCaFile = argv[2];
   const int queries = argc > 3 ? std::atoi(argv[3]) : 600;
   const bool bare = argc > 4 && std::string(argv[4]) == "bare";
-  ServiceFetcher fetcher(service);
+  const auto platform = ServicePlatform(service);
+  // The window's bound on each wait.
+  const auto bound = std::chrono::milliseconds(service.http.totalTimeoutMs) + kGiveUpGrace;
   const auto& teams = TeamCatalogue();
   long at50 = 0;
   int failed = 0;
   for (int i = 1; i <= queries; ++i) {
-    const Text url = ComposeMatchListUrl(teams[i % teams.size()].teamId,
+    const Text url = ComposeMatchListUrl(service.dataOrigin, teams[i % teams.size()].teamId,
                                          Text(std::to_string(1 + i % 3)), Text("20"));
     std::size_t size = 0;
     if (bare) {
       std::string body;
-      const std::string address = std::string(argv[1]) + url.str().substr(url.str().find('/', 8));
-      if (!BareFetch(address, body)) {
+      if (!BareFetch(url.str(), body)) {
         std::fprintf(stderr, "kovarra_query_memory: no bare loop in this build\n");
         return 2;
       }
       size = body.size();
     } else {
       std::promise<void> in;
-      auto call = fetcher.Start(url, [&in] { in.set_value(); });
-      in.get_future().wait_for(fetcher.Patience());
+      auto call = FetchCall::Start(url, platform, [&in] { in.set_value(); });
+      in.get_future().wait_for(bound);
       size = call->Finish().size();
     }
     if (size == 0) ++failed;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(RegexObjectTest, OptionalGroupAndMissingMatch) {
   RegexObject re;
-  ASSERT_TRUE(re.RunPattern("(a)(b)?", "a a", false, false, true));
+  ASSERT_TRUE(re.RunPattern("(a)(b)?", "a a", {.multiline = false}));
   EXPECT_EQ(re.MatchCount(), 2);
   EXPECT_EQ(re.GroupCount(), 2);
   EXPECT_EQ(re.GroupText(1, 1), Text("a"));
@@ -44,7 +44,7 @@ TEST(RegexObjectTest, InvalidPatternFails) {
 TEST(RegexObjectTest, QuotePlaceholderOnlyWhenAsked) {
   const Text pattern = Gbk("#引号(.*?)#引号");
   RegexObject re;
-  ASSERT_TRUE(re.RunPattern(pattern, "x \"ab\" y", false, false, true, true));
+  ASSERT_TRUE(re.RunPattern(pattern, "x \"ab\" y", {.multiline = false, .quotePlaceholder = true}));
   EXPECT_EQ(re.GroupText(1, 1), Text("ab"));
   EXPECT_EQ(re.PatternText(), Text("\"(.*?)\""));
   ASSERT_TRUE(re.RunPattern(pattern, "x \"ab\" y"));
@@ -56,10 +56,10 @@ TEST(RegexObjectTest, CaseAndGlobalOptions) {
   RegexObject re;
   ASSERT_TRUE(re.RunPattern("ab", "AB ab"));
   EXPECT_EQ(re.MatchCount(), 2);
-  ASSERT_TRUE(re.RunPattern("ab", "AB ab", true));
+  ASSERT_TRUE(re.RunPattern("ab", "AB ab", {.caseSensitive = true}));
   EXPECT_EQ(re.MatchCount(), 1);
   EXPECT_EQ(re.MatchText(1), Text("ab"));
-  ASSERT_TRUE(re.RunPattern("ab", "AB ab", false, true, false));
+  ASSERT_TRUE(re.RunPattern("ab", "AB ab", {.global = false}));
   EXPECT_EQ(re.MatchCount(), 1);
   EXPECT_EQ(re.MatchText(1), Text("AB"));
   // Case folding goes beyond ASCII, as it does for the platform engine.
@@ -83,7 +83,9 @@ TEST(RegexObjectTest, AnchorsAndDotFollowTheLineRules) {
   };
   for (const Case& c : cases) {
     RegexObject re;
-    ASSERT_TRUE(re.RunPattern(c.pattern, c.subject, true, c.multiline)) << c.pattern;
+    ASSERT_TRUE(
+        re.RunPattern(c.pattern, c.subject, {.caseSensitive = true, .multiline = c.multiline}))
+        << c.pattern;
     EXPECT_EQ(re.MatchCount(), c.count) << c.pattern << " over " << c.subject;
   }
 }
@@ -113,13 +115,13 @@ TEST(RegexObjectTest, DoubleByteCharactersAreWholeCharacters) {
   EXPECT_EQ(re.MatchText(1, &position), Gbk("，LPL赛区"));
   EXPECT_EQ(position, 10);
   // A lone lead byte at the end is one character of its own.
-  ASSERT_TRUE(re.RunPattern("b(.)$", "ab\xC4", true, false));
+  ASSERT_TRUE(re.RunPattern("b(.)$", "ab\xC4", {.caseSensitive = true, .multiline = false}));
   EXPECT_EQ(re.GroupText(1, 1), Text("\xC4"));
 }
 
 TEST(RegexObjectTest, PositionsAreWhereTheTextWasMatched) {
   RegexObject re;
-  ASSERT_TRUE(re.RunPattern("(a)", "aAa", true));
+  ASSERT_TRUE(re.RunPattern("(a)", "aAa", {.caseSensitive = true}));
   ASSERT_EQ(re.MatchCount(), 2);
   int position = 0;
   re.MatchText(2, &position);
@@ -159,7 +161,7 @@ TEST(RegexObjectTest, ReplacementForms) {
   for (const Case& c : cases) {
     EXPECT_EQ(re.ReplaceMatches(c.replacement), Text(c.result)) << c.replacement;
   }
-  ASSERT_TRUE(re.RunPattern("o", "foo boo", false, true, false));
+  ASSERT_TRUE(re.RunPattern("o", "foo boo", {.global = false}));
   EXPECT_EQ(re.ReplaceMatches("0"), Text("f0o boo"));
   ASSERT_TRUE(re.RunPattern(Gbk("(赛)"), Gbk("赛区赛")));
   EXPECT_EQ(re.ReplaceMatches(Gbk("[$1了]")), Gbk("[赛了]区[赛了]"));
@@ -187,9 +189,11 @@ void ExpectAsPcre2(const Text& pattern, const Text& subject, bool caseSensitive,
   SCOPED_TRACE(testing::Message() << "pattern '" << pattern.str() << "' over '" << subject.str()
                                   << "', caseSensitive " << caseSensitive << ", global " << global);
   RegexObject got, want;
-  ASSERT_TRUE(got.RunPattern(pattern, subject, caseSensitive, false, global));
+  const PatternOptions options{
+      .caseSensitive = caseSensitive, .multiline = false, .global = global};
+  ASSERT_TRUE(got.RunPattern(pattern, subject, options));
   ASSERT_TRUE(regex_detail::RunPatternWith(regex_detail::Matcher::Pcre2Unlimited, want, pattern,
-                                           subject, caseSensitive, false, global, false));
+                                           subject, options));
   EXPECT_EQ(regex_detail::RanAsLiteralChain(got), chain);
   ASSERT_EQ(got.MatchCount(), want.MatchCount());
   EXPECT_EQ(got.GroupCount(), want.GroupCount());
@@ -269,7 +273,8 @@ TEST(LiteralChainTest, MatchesAsPcre2Would) {
 
 TEST(LiteralChainTest, PlaceholderAndOptionsApply) {
   RegexObject re;
-  ASSERT_TRUE(re.RunPattern(Gbk("#引号(.*?)#引号"), "x \"ab\" \"c\"", false, false, true, true));
+  ASSERT_TRUE(re.RunPattern(Gbk("#引号(.*?)#引号"), "x \"ab\" \"c\"",
+                            {.multiline = false, .quotePlaceholder = true}));
   EXPECT_TRUE(regex_detail::RanAsLiteralChain(re));
   EXPECT_EQ(re.MatchCount(), 2);
   EXPECT_EQ(re.GroupText(2, 1), Text("c"));

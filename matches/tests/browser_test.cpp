@@ -216,7 +216,8 @@ class BrowserTest : public ::testing::Test {
   FakeWindow window;
   FakePlatform platform;
   FakeFetcher fetcher;
-  MatchBrowser browser{window, platform, fetcher};
+  const Text origin{"https://league.test:8443"};
+  MatchBrowser browser{window, platform, fetcher, origin};
 };
 
 // --- Team catalogue and selection --------------------------------------------------------------
@@ -251,8 +252,10 @@ TEST_F(BrowserTest, FirstPressQueriesPageOneSizeFiveOfThatTeam) {
   EXPECT_EQ(SelectedTeamId(), Text("12"));
   EXPECT_EQ(window.group.caption, Gbk("WE - 近期比赛"));
   ASSERT_EQ(fetcher.urls.size(), 1u);
-  EXPECT_EQ(fetcher.urls[0], ComposeMatchListUrl("12", "1", "5"));
-  EXPECT_NE(fetcher.urls[0].str().find("page=1&pagesize=5&p2=12&p6=2"), std::string::npos);
+  // At the service the browser was given.
+  EXPECT_EQ(fetcher.urls[0],
+            Text("https://league.test:8443/lol/match/apis/"
+                 "searchBMatchInfo.php?r1=MatchList&page=1&pagesize=5&p2=12&p6=2"));
   EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -261,12 +264,12 @@ TEST_F(BrowserTest, SwitchingTeamsKeepsThePageAndAMissingPageGoesOutEmpty) {
   window.sizes.SetSelectedIndex(1);
   fetcher.next = Answer("40", "4", "3");
   browser.LogoPressed(0, 0, 0, 0);  // blg
-  EXPECT_EQ(fetcher.urls.back(), ComposeMatchListUrl("57", "3", "10"));
+  EXPECT_EQ(fetcher.urls.back(), ComposeMatchListUrl(origin, "57", "3", "10"));
 
   window.pages.SetSelectedIndex(-1);
   window.sizes.SetSelectedIndex(-1);
   browser.LogoPressed(15, 0, 0, 0);  // v5
-  EXPECT_EQ(fetcher.urls.back(), ComposeMatchListUrl("587", "", ""));
+  EXPECT_EQ(fetcher.urls.back(), ComposeMatchListUrl(origin, "587", "", ""));
   EXPECT_EQ(window.group.caption, Gbk("V5 - 近期比赛"));
 }
 
@@ -533,7 +536,8 @@ TEST_F(BrowserTest, PagingSendsTheComputedPageOrHints) {
       EXPECT_TRUE(fetcher.urls.empty());
     } else {
       EXPECT_TRUE(platform.messages.empty());
-      EXPECT_EQ(fetcher.urls, (std::vector<Text>{ComposeMatchListUrl("41", c.page, c.pagesize)}));
+      EXPECT_EQ(fetcher.urls,
+                (std::vector<Text>{ComposeMatchListUrl(origin, "41", c.page, c.pagesize)}));
     }
   }
 }
@@ -542,7 +546,7 @@ TEST_F(BrowserTest, ListsRequeryEvenWithoutATeam) {
   fetcher.next = Answer("1", "1", "1");
   browser.PageSizeSelected();
   browser.PageSelected();
-  EXPECT_EQ(fetcher.urls, (std::vector<Text>(2, ComposeMatchListUrl("", "1", "5"))));
+  EXPECT_EQ(fetcher.urls, (std::vector<Text>(2, ComposeMatchListUrl(origin, "", "1", "5"))));
 }
 
 TEST_F(BrowserTest, NextPageQueryLeavesTheNewPageSelected) {

@@ -11,16 +11,17 @@ namespace kovarra {
 namespace {
 
 TEST(MatchList, AddressPutsTeamUnderP2) {
-  const std::string base =
-      std::string("https://") + KOVARRA_DATA_HOST + "/lol/match/apis/searchBMatchInfo.php";
-  EXPECT_EQ(ComposeMatchListUrl("587", "1", "5").str(),
+  const std::string base = "https://127.0.0.1:8443/lol/match/apis/searchBMatchInfo.php";
+  const Text origin("https://127.0.0.1:8443");
+  EXPECT_EQ(ComposeMatchListUrl(origin, "587", "1", "5").str(),
             base + "?r1=MatchList&page=1&pagesize=5&p2=587&p6=2");
-  EXPECT_EQ(ComposeMatchListUrl("12", "3", "20").str(),
+  EXPECT_EQ(ComposeMatchListUrl(origin, "12", "3", "20").str(),
             base + "?r1=MatchList&page=3&pagesize=20&p2=12&p6=2");
-  EXPECT_EQ(ComposeMatchListUrl("", "", "5").str(),
+  EXPECT_EQ(ComposeMatchListUrl(origin, "", "", "5").str(),
             base + "?r1=MatchList&page=&pagesize=5&p2=&p6=2");
+  EXPECT_EQ(BuiltInDataOrigin(), Text(std::string("https://") + KOVARRA_DATA_HOST));
   if (std::string_view(KOVARRA_DATA_HOST) == "apps.game.qq.com") {
-    EXPECT_EQ(ComposeMatchListUrl("587", "1", "5"),
+    EXPECT_EQ(ComposeMatchListUrl(BuiltInDataOrigin(), "587", "1", "5"),
               Text("https://apps.game.qq.com/lol/match/apis/"
                    "searchBMatchInfo.php?r1=MatchList&page=1&pagesize=5&p2=587&p6=2"));
   }

@@ -244,8 +244,8 @@ TEST(ExtractMatchRowsTest, GeneralMatcherReadsAPageWithinItsBudget) {
   // every match start costing more than the share of the budget one start gets.
   RegexObject re;
   ASSERT_TRUE(regex_detail::RunPatternWith(regex_detail::Matcher::Pcre2, re, MatchListPattern(),
-                                           Body("match_list_page20.txt"), false, false, true,
-                                           true));
+                                           Body("match_list_page20.txt"),
+                                           {.multiline = false, .quotePlaceholder = true}));
   EXPECT_FALSE(regex_detail::RanAsLiteralChain(re));
   EXPECT_EQ(re.MatchCount(), 20);
 }

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <utility>
 
 namespace kovarra {
@@ -59,16 +61,31 @@ class InputGate : public QObject {
   }
 };
 
+// Back before the browser shows any message.
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 }  // namespace
 
-Text WaitForAnswer(CallSource& source, const Text& url) {
+WaitingFetcher::WaitingFetcher(const ServiceDescription& service)
+    : http_(service.http), platform_(ServicePlatform(service)) {}
+
+Text WaitingFetcher::Fetch(const Text& url) {
+  const WaitCursor wait;
   InputGate gate;
   QCoreApplication::instance()->installEventFilter(&gate);
   const bool outer = std::exchange(g_waiting, true);
   QEventLoop loop;
-  QTimer::singleShot(source.Patience(), &loop, &QEventLoop::quit);
-  const auto call = source.Start(
-      url, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+  QTimer::singleShot(std::chrono::milliseconds(http_.totalTimeoutMs) + kGiveUpGrace, &loop,
+                     &QEventLoop::quit);
+  const auto call = FetchCall::Start(url, platform_, [&loop] {
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
   // Should the application quit meanwhile, the loop returns early and the fetch is given up.
   loop.exec();
   Text answer = call->Finish();

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "ui/qt/busy_fetcher.hpp"
 #include "ui/qt/main_window.hpp"
 #include "ui/qt/platform.hpp"
+#include "ui/qt/service_browser.hpp"
 
 namespace kovarra {
 

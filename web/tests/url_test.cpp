@@ -58,7 +58,8 @@ class UrlHostOptions : public ::testing::TestWithParam<HostOptionCase> {};
 
 TEST_P(UrlHostOptions, MainDomainAndPort) {
   const HostOptionCase& c = GetParam();
-  EXPECT_EQ(UrlHost(c.url, c.mainDomainOnly, c.keepPort), Text(c.host));
+  EXPECT_EQ(UrlHost(c.url, {.mainDomainOnly = c.mainDomainOnly, .keepPort = c.keepPort}),
+            Text(c.host));
 }
 
 INSTANTIATE_TEST_SUITE_P(

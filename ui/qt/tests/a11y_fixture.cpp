@@ -9,9 +9,9 @@
 #include "matches/service.hpp"
 #include "tests/fake_league/fake_league.hpp"
 #include "tests/support/tls_identity.hpp"
-#include "ui/qt/busy_fetcher.hpp"
 #include "ui/qt/main_window.hpp"
 #include "ui/qt/platform.hpp"
+#include "ui/qt/service_browser.hpp"
 #include "ui/qt/startup.hpp"
 
 int main(int argc, char** argv) {

@@ -23,11 +23,11 @@
 #include "tests/fake_league/fake_league.hpp"
 #include "tests/support/tls_identity.hpp"
 #include "ui/lifecycle.hpp"
-#include "ui/qt/busy_fetcher.hpp"
 #include "ui/qt/controls.hpp"
 #include "ui/qt/main_window.hpp"
 #include "ui/qt/platform.hpp"
 #include "ui/qt/qt_text.hpp"
+#include "ui/qt/service_browser.hpp"
 
 namespace kovarra {
 namespace {
@@ -72,21 +72,52 @@ class UrlSink : public QObject {
   std::vector<QString> urls;
 };
 
-// Notes the cursor while the request is under way. The fetch runs on a worker thread, so the
-// cursor is read where it lives, on the GUI thread, which keeps running while the fetch waits.
-class CursorProbe : public CallSource {
+// Notes the cursor as each request starts. The request runs on the fetch's thread, so the cursor
+// is read where it lives, on the GUI thread, which keeps running while the fetch waits.
+class CursorProbe final : public web::HttpPlatform {
  public:
-  explicit CursorProbe(CallSource& inner) : inner_(inner) {}
-  std::shared_ptr<FetchCall> Start(const Text& url, std::function<void()> answered) override {
-    const QCursor* cursor = QGuiApplication::overrideCursor();
-    busyDuringFetch.push_back(cursor && cursor->shape() == Qt::WaitCursor);
-    return inner_.Start(url, std::move(answered));
+  explicit CursorProbe(std::shared_ptr<web::HttpPlatform> inner) : inner_(std::move(inner)) {}
+  web::InternetHandle InternetOpen(const Text& userAgent, int accessType,
+                                   const std::optional<Text>& proxy,
+                                   const std::optional<Text>& proxyBypass,
+                                   std::uint32_t flags) override {
+    QMetaObject::invokeMethod(
+        qApp,
+        [this] {
+          const QCursor* cursor = QGuiApplication::overrideCursor();
+          busyDuringFetch.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+        },
+        Qt::BlockingQueuedConnection);
+    return inner_->InternetOpen(userAgent, accessType, proxy, proxyBypass, flags);
   }
-  std::chrono::milliseconds Patience() const override { return inner_.Patience(); }
-  std::vector<bool> busyDuringFetch;
+  web::InternetHandle InternetConnect(web::InternetHandle internet, const Text& serverName,
+                                      int port, int service, std::uint32_t flags) override {
+    return inner_->InternetConnect(internet, serverName, port, service, flags);
+  }
+  web::InternetHandle HttpOpenRequest(web::InternetHandle connection, const Text& verb,
+                                      const Text& objectName, const Text& version,
+                                      std::uint32_t flags) override {
+    return inner_->HttpOpenRequest(connection, verb, objectName, version, flags);
+  }
+  bool HttpSendRequest(web::InternetHandle request, const Text& headers,
+                       const Bytes* body) override {
+    return inner_->HttpSendRequest(request, headers, body);
+  }
+  bool InternetReadFile(web::InternetHandle request, unsigned char* buffer, std::uint32_t toRead,
+                        std::uint32_t& bytesRead) override {
+    return inner_->InternetReadFile(request, buffer, toRead, bytesRead);
+  }
+  bool HttpQueryInfo(web::InternetHandle request, int infoLevel, char* buffer,
+                     std::uint32_t& length) override {
+    return inner_->HttpQueryInfo(request, infoLevel, buffer, length);
+  }
+  bool InternetCloseHandle(web::InternetHandle handle) override {
+    return inner_->InternetCloseHandle(handle);
+  }
+  std::vector<bool> busyDuringFetch;  // on the GUI thread
 
  private:
-  CallSource& inner_;
+  std::shared_ptr<web::HttpPlatform> inner_;
 };
 
 ServiceDescription LoopbackService(int port) {
@@ -133,10 +164,12 @@ class EndToEnd : public ::testing::Test {
     window->ShowCentred();
     // The strip's ticks would move the logos under the pointer; this test holds them still.
     window->CanBeClosed();
-    fetcher = std::make_unique<ServiceFetcher>(LoopbackService(service.Port()));
-    probe = std::make_unique<CursorProbe>(*fetcher);
-    busy = std::make_unique<BusyCursorFetcher>(*probe);
-    browser = std::make_unique<MatchBrowser>(*window, services, *busy);
+    ServiceDescription loopback = LoopbackService(service.Port());
+    probe = std::make_shared<CursorProbe>(ServicePlatform(loopback));
+    loopback.platform = probe;
+    origin = loopback.dataOrigin;
+    fetcher = std::make_unique<WaitingFetcher>(loopback);
+    browser = std::make_unique<MatchBrowser>(*window, services, *fetcher, origin);
     window->SetBrowserEvents(browser.get());
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "Open");
   }
@@ -214,9 +247,9 @@ class EndToEnd : public ::testing::Test {
   FakeLeagueService service;
   std::unique_ptr<MainWindow> window;
   RecordingServices services;
-  std::unique_ptr<ServiceFetcher> fetcher;
-  std::unique_ptr<CursorProbe> probe;
-  std::unique_ptr<BusyCursorFetcher> busy;
+  std::shared_ptr<CursorProbe> probe;
+  Text origin;
+  std::unique_ptr<WaitingFetcher> fetcher;
   std::unique_ptr<MatchBrowser> browser;
   UrlSink sink;
 };
@@ -373,7 +406,7 @@ TEST_F(EndToEnd, NoDataAnswerEndsTheProcessWithZeroAfterItsMessage) {
       {
         // The real services: a real box, then the real end of the process.
         DesktopServices real;
-        MatchBrowser endingBrowser(*window, real, *busy);
+        MatchBrowser endingBrowser(*window, real, *fetcher, origin);
         window->SetBrowserEvents(&endingBrowser);
         CloseWatcher watcher;
         window->installEventFilter(&watcher);

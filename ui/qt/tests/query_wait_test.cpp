@@ -21,9 +21,10 @@
 #include <vector>
 
 #include "tests/fake_league/fake_league.hpp"
+#include "tests/support/answering_platform.hpp"
 #include "tests/support/loopback_server.hpp"
-#include "ui/qt/busy_fetcher.hpp"
 #include "ui/qt/main_window.hpp"
+#include "ui/qt/service_browser.hpp"
 
 namespace kovarra {
 namespace {
@@ -178,18 +179,11 @@ TEST(QueryWaitTest, TheStripMovesAgainAndInputIsTakenOnceTheWaitIsOver) {
   ASSERT_TRUE(window);
   window->ShowCentred();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  struct SlowSource : CallSource {
-    std::shared_ptr<FetchCall> Start(const Text&, std::function<void()> answered) override {
-      return FetchCall::Start(
-          [] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            return Text("done");
-          },
-          nullptr, std::move(answered));
-    }
-    std::chrono::milliseconds Patience() const override { return std::chrono::seconds(10); }
-  } source;
-  EXPECT_EQ(WaitForAnswer(source, Text("url")), Text("done"));
+  ServiceDescription slow;
+  slow.platform = std::make_shared<testing::AnsweringPlatform>(
+      "done", [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+  WaitingFetcher fetcher(slow);
+  EXPECT_EQ(fetcher.Fetch(Text("https://league.test/")), Text("done"));
   const int left = window->StripPlace().Left();
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->StripPlace().Left() != left; }, 3000));
   QTest::keyClick(window.get(), Qt::Key_Escape);

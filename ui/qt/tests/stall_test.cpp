@@ -15,8 +15,8 @@
 #include "core/codepage.hpp"
 #include "tests/support/stall_cases.hpp"
 #include "tests/support/stall_servers.hpp"
-#include "ui/qt/busy_fetcher.hpp"
 #include "ui/qt/main_window.hpp"
+#include "ui/qt/service_browser.hpp"
 #include "ui/qt/startup.hpp"
 
 namespace kovarra {

@@ -1,4 +1,4 @@
-#include "ui/win32/busy_fetcher.hpp"
+#include "ui/win32/query_wait.hpp"
 
 #include <windows.h>
 
@@ -73,14 +73,18 @@ DWORD MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-Text BusyFetcher::Fetch(const Text& url) {
+WaitingFetcher::WaitingFetcher(const ServiceDescription& service)
+    : http_(service.http), platform_(ServicePlatform(service)) {}
+
+Text WaitingFetcher::Fetch(const Text& url) {
   // Back before the browser shows any message, on every way out.
   const WaitCursor wait;
   const AnswerEvent answered;
   if (!answered.get()) return Text();
-  const auto deadline = std::chrono::steady_clock::now() + source_.Patience();
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(http_.totalTimeoutMs) + kGiveUpGrace;
   HANDLE event = answered.get();
-  const auto call = source_.Start(url, [event] { SetEvent(event); });
+  const auto call = FetchCall::Start(url, platform_, [event] { SetEvent(event); });
   // Messages sent to the window are handled inside the waits and peeks; posted ones wait.
   for (;;) {
     const DWORD woke = MsgWaitForMultipleObjects(1, &event, FALSE, MillisecondsUntil(deadline),

@@ -1,0 +1,13 @@
+#pragma once
+
+// The match browser over the league service that the build names, owning its fetcher: what the
+// kovarra program runs behind its window.
+
+#include "ui/qt/query_wait.hpp"
+#include "ui/service_browser.hpp"
+
+namespace kovarra {
+
+using ServiceBrowser = ServiceBrowserOver<WaitingFetcher>;
+
+}  // namespace kovarra
