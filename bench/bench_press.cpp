@@ -17,7 +17,7 @@
 #include "ui/qt/main_window.hpp"
 #include "ui/qt/service_browser.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 namespace {
 
 // A press that shows a message would wait for the user; here it is counted instead.
@@ -90,4 +90,4 @@ void BM_PressToRows(benchmark::State& state) {
 BENCHMARK(BM_PressToRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-}  // namespace kovarra
+}  // namespace kovarra::qt

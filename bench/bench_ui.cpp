@@ -12,7 +12,7 @@ namespace {
 void BM_ShowMainWindow(benchmark::State& state) {
   kovarra::bench::Application();
   for (auto _ : state) {
-    auto window = kovarra::MainWindow::Load();
+    auto window = kovarra::qt::MainWindow::Load();
     window->ShowCentred();
     QApplication::processEvents();
     benchmark::DoNotOptimize(window.get());

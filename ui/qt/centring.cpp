@@ -1,6 +1,6 @@
 #include "ui/qt/centring.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 QPoint CentredClientPlace(const QRect& screen, const QSize& client, const QMargins& frame) {
   const int frameWidth = client.width() + frame.left() + frame.right();
@@ -31,4 +31,4 @@ std::optional<QPoint> KeepCentred::Update(const QPoint& client, const QMargins& 
   return std::nullopt;
 }
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

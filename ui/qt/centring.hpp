@@ -9,7 +9,7 @@
 #include <QSize>
 #include <optional>
 
-namespace kovarra {
+namespace kovarra::qt {
 
 // Where the client area goes so that the frame around it is centred on the screen: the frame's
 // left is (screen width - frame width) / 2, its top likewise, in integer division.
@@ -33,4 +33,4 @@ class KeepCentred {
   bool active_ = false;
 };
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

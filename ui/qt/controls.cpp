@@ -13,7 +13,7 @@
 #include "ui/qt/qt_text.hpp"
 #include "ui/qt/query_wait.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 namespace {
 constexpr int kRawRole = Qt::UserRole + 1;
@@ -423,4 +423,4 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
   QFrame::mousePressEvent(event);
 }
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

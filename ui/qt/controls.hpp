@@ -17,7 +17,7 @@
 #include "ui/strip.hpp"
 #include "ui/strip_focus.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 // Left and Width of any widget.
 class ControlPlace : public PlacedControl {
@@ -158,4 +158,4 @@ class PictureBox : public QFrame {
 // Makes the logos known to screen readers as named buttons with a press action; once.
 void InstallAccessibleLogos();
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

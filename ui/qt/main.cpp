@@ -1,5 +1,5 @@
 #include "ui/qt/startup.hpp"
 
 int main(int argc, char** argv) {
-  return kovarra::RunProgram(argc, argv);
+  return kovarra::qt::RunProgram(argc, argv);
 }

@@ -12,7 +12,7 @@
 #include "matches/browser.hpp"
 #include "ui/qt/qt_text.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 namespace {
 
@@ -273,4 +273,4 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

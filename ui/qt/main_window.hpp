@@ -17,7 +17,7 @@
 #include "ui/strip.hpp"
 #include "ui/strip_focus.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 class MainWindow : public QWidget, public AppWindow {
  public:
@@ -109,4 +109,4 @@ class MainWindow : public QWidget, public AppWindow {
   DeferredClose closes_;
 };
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

@@ -18,7 +18,7 @@
 #include "ui/qt/qt_text.hpp"
 #include "ui/web_address.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 Text DefaultMessageTitle() {
   return Gbk("信息：");
@@ -101,4 +101,4 @@ void DesktopServices::TerminateProgram(int exitCode) {
   std::_Exit(exitCode);
 }
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

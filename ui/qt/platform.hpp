@@ -9,7 +9,7 @@
 #include "core/text.hpp"
 #include "matches/ports.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 class DesktopServices : public PlatformServices {
  public:
@@ -31,4 +31,4 @@ Text DefaultMessageTitle();
 // application; null when Qt has no translation for it. Dropping it takes it out again.
 std::unique_ptr<QTranslator> InstallDesktopTranslations();
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

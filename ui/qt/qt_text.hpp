@@ -8,7 +8,7 @@
 #include "core/codepage.hpp"
 #include "core/text.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 inline QString ToQt(const Text& text) {
   return QString::fromStdU16String(GbkToUtf16(text.view()));
@@ -27,4 +27,4 @@ inline Text FromRaw(const QByteArray& bytes) {
   return Text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

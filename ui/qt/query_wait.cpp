@@ -9,7 +9,7 @@
 #include <chrono>
 #include <utility>
 
-namespace kovarra {
+namespace kovarra::qt {
 
 namespace {
 
@@ -98,4 +98,4 @@ bool QueryWaiting() {
   return g_waiting;
 }
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

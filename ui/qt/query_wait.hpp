@@ -10,7 +10,7 @@
 #include "matches/browser.hpp"
 #include "matches/service.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 // Each fetch runs on a thread of its own (FetchCall) while the GUI thread paints with the wait
 // cursor up; input to widgets is dropped, except that Esc still asks its window to close; the
@@ -31,4 +31,4 @@ class WaitingFetcher : public MatchFetcher {
 // True while a WaitingFetcher waits.
 bool QueryWaiting();
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

@@ -6,8 +6,8 @@
 #include "ui/qt/query_wait.hpp"
 #include "ui/service_browser.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 using ServiceBrowser = ServiceBrowserOver<WaitingFetcher>;
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

@@ -6,7 +6,7 @@
 #include "ui/qt/platform.hpp"
 #include "ui/qt/service_browser.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 namespace {
 
@@ -33,4 +33,4 @@ int RunProgram(int argc, char** argv) {
   return RunMainWindow(services, &MainWindow::Load, &MakeMatchBrowser);
 }
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

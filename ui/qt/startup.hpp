@@ -8,7 +8,7 @@
 #include "matches/ports.hpp"
 #include "ui/startup.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 
 class MainWindow;
 
@@ -23,4 +23,4 @@ int RunProgram(int argc, char** argv);
 int RunMainWindow(PlatformServices& services, const WindowFactory& makeWindow,
                   const BrowserFactory& makeBrowser);
 
-}  // namespace kovarra
+}  // namespace kovarra::qt

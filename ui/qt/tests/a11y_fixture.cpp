@@ -16,6 +16,7 @@
 
 int main(int argc, char** argv) {
   using namespace kovarra;
+  using namespace kovarra::qt;
   testing::FakeLeagueService service;
   service.OnQuery([](const std::string& query) {
     std::printf("GET %s\n", query.c_str());

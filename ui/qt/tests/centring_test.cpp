@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace kovarra {
+namespace kovarra::qt {
 namespace {
 
 const QSize kClient(960, 606);
@@ -65,4 +65,4 @@ TEST(CentringTest, AFrameKnownBeforeShowingNeedsNoSecondPlace) {
 }
 
 }  // namespace
-}  // namespace kovarra
+}  // namespace kovarra::qt

@@ -29,7 +29,7 @@
 #include "ui/qt/qt_text.hpp"
 #include "ui/qt/service_browser.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 namespace {
 
 using testing::FakeLeagueMatches;
@@ -424,6 +424,6 @@ TEST_F(EndToEnd, NoDataAnswerEndsTheProcessWithZeroAfterItsMessage) {
 }
 
 }  // namespace
-}  // namespace kovarra
+}  // namespace kovarra::qt
 
 #include "e2e_browser_test.moc"

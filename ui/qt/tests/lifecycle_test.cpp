@@ -15,7 +15,7 @@
 #include "ui/qt/platform.hpp"
 #include "ui/qt/startup.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 namespace {
 
 std::vector<int> g_calls;
@@ -138,4 +138,4 @@ TEST_F(ExitActionsTest, OrdinaryEndRunsTheBrowserThenReleasesAfterTheWindowIsGon
 }
 
 }  // namespace
-}  // namespace kovarra
+}  // namespace kovarra::qt

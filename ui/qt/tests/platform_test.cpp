@@ -16,7 +16,7 @@
 
 #include "core/codepage.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 namespace {
 
 // Takes what the desktop would be asked to open, exactly as it would be sent on.
@@ -161,6 +161,6 @@ TEST(ShowMessageTest, ChineseDesktopGetsQtsChineseButtonAndRoomForTheTitle) {
 }
 
 }  // namespace
-}  // namespace kovarra
+}  // namespace kovarra::qt
 
 #include "platform_test.moc"

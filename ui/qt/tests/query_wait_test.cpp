@@ -26,7 +26,7 @@
 #include "ui/qt/main_window.hpp"
 #include "ui/qt/service_browser.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 namespace {
 
 using testing::FakeLeagueAnswer;
@@ -191,4 +191,4 @@ TEST(QueryWaitTest, TheStripMovesAgainAndInputIsTakenOnceTheWaitIsOver) {
 }
 
 }  // namespace
-}  // namespace kovarra
+}  // namespace kovarra::qt

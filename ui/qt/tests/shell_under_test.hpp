@@ -27,9 +27,9 @@ namespace kovarra {
 
 struct QtShell {
   static constexpr const char* kName = "Qt";
-  using Window = MainWindow;
+  using Window = qt::MainWindow;
 
-  static std::unique_ptr<Window> Load() { return MainWindow::Load(); }
+  static std::unique_ptr<Window> Load() { return Window::Load(); }
   static void Show(Window& window) {
     window.ShowCentred();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -115,7 +115,7 @@ struct QtShell {
     QTimer::singleShot(300, [] {
       if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
     });
-    return DesktopServices().ShowMessage(text, style, title);
+    return qt::DesktopServices().ShowMessage(text, style, title);
   }
 
   static std::string NextTabStop(Window& window, std::string_view from, bool forward) {

@@ -19,7 +19,7 @@
 #include "ui/qt/service_browser.hpp"
 #include "ui/qt/startup.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -147,4 +147,4 @@ TEST_F(StallTest, CloseRequestDuringTheWaitClosesOnceTheFailureMessageIsClosed) 
 }
 
 }  // namespace
-}  // namespace kovarra
+}  // namespace kovarra::qt

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kovarra {
+namespace kovarra::qt {
 namespace {
 
 struct FakePlace : PlacedControl {
@@ -112,4 +112,4 @@ TEST(LogoStripTest, LimitFollowsTheWidthsAtEveryTick) {
 }
 
 }  // namespace
-}  // namespace kovarra
+}  // namespace kovarra::qt

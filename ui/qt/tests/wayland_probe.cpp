@@ -63,12 +63,12 @@ void Probe() {
   if (QGuiApplication::platformName() != QLatin1String("wayland")) {
     Fail(QStringLiteral("the platform is ") + QGuiApplication::platformName());
   }
-  kovarra::MainWindow* window = nullptr;
+  kovarra::qt::MainWindow* window = nullptr;
   const bool exposed = QTest::qWaitFor(
       [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
           if (w->objectName() == QLatin1String("KovarraV2.0")) {
-            window = dynamic_cast<kovarra::MainWindow*>(w);
+            window = dynamic_cast<kovarra::qt::MainWindow*>(w);
           }
         }
         return window && window->windowHandle() && window->windowHandle()->isExposed();
@@ -142,5 +142,5 @@ void StartProbe() {
 Q_COREAPP_STARTUP_FUNCTION(StartProbe)
 
 int main(int argc, char** argv) {
-  return kovarra::RunProgram(argc, argv);
+  return kovarra::qt::RunProgram(argc, argv);
 }

@@ -22,7 +22,7 @@
 #include "shell_under_test.hpp"
 #include "ui/qt/qt_text.hpp"
 
-namespace kovarra {
+namespace kovarra::qt {
 namespace {
 
 // Written out here, not read from the design table that builds the window.
@@ -297,4 +297,4 @@ TEST_F(WindowTest, EscAndTheCloseBoxCloseWithBothTimersStopped) {
 }
 
 }  // namespace
-}  // namespace kovarra
+}  // namespace kovarra::qt
