@@ -360,9 +360,17 @@ void MainWindow::Notify(const NMHDR& header) {
   Raise([](BrowserEvents& e) { e.MatchListRightClicked(); });
 }
 
-void MainWindow::NoteFocus() {
-  HWND focus = GetFocus();
-  if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+bool MainWindow::KeepFocus(UINT message, WORD activation) {
+  // Noted as the window goes inactive, and as it is disabled under a task-modal box: that comes
+  // with WM_CANCELMODE, before the focus is taken away.
+  if (message == WM_CANCELMODE || activation == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+    return false;
+  }
+  if (!lastFocus_ || !IsChild(window_, lastFocus_)) return false;
+  SetFocus(lastFocus_);
+  return true;
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -392,17 +400,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_CANCELMODE:
-      // Sent as the window is disabled (under a task-modal box), before the focus is taken away.
-      NoteFocus();
-      break;
     case WM_ACTIVATE:
-      // The focus comes back to the control that had it.
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        NoteFocus();
-      } else if (lastFocus_ && IsChild(window_, lastFocus_)) {
-        SetFocus(lastFocus_);
-        return 0;
-      }
+      if (KeepFocus(message, LOWORD(wParam))) return 0;
       break;
     case WM_SYSCOMMAND:
       // The close box, the system menu, the taskbar and the window manager ask this way. Wine's

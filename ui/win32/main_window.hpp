@@ -93,8 +93,9 @@ class MainWindow : public AppWindow {
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  // Keeps the control with the focus, for when the window is active again.
-  void NoteFocus();
+  // The focus comes back to the control that had it when the window is active again; true when
+  // it has been given back (the message is then handled).
+  bool KeepFocus(UINT message, WORD activation);
 
   HWND window_ = nullptr;
   HFONT font_ = nullptr;

@@ -98,6 +98,41 @@ class StallingService {
   ScriptedServer server_;
 };
 
+// What the window does while the answer is out, seen once from the GUI thread's own loop: it is
+// uncovered, given input of every kind and asked to close.
+struct During {
+  bool reached = false;
+  int paintsBefore = 0, paintsAfter = 0;
+  bool stripStill = true;
+  bool openAfterClose = false;
+  bool focusKept = false;
+
+  void Observe(MainWindow& window, const PaintCounter& counter, QPushButton* next, QComboBox* sizes,
+               QWidget* logo) {
+    reached = true;
+    const int stripLeft = window.StripPlace().Left();
+    paintsBefore = counter.paints;
+    // Uncovered and asked to repaint by the desktop.
+    QCoreApplication::postEvent(window.windowHandle(), new QExposeEvent(QRegion(window.rect())));
+    window.update();
+    // Input of every kind: none of it may start anything.
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTest::mousePress(logo, Qt::LeftButton);
+    QTest::keyClick(next, Qt::Key_Space);
+    QTest::keyClick(next, Qt::Key_Tab);
+    emit sizes->activated(2);  // a pick on its way through the event queue
+    // The close box, then Esc: both wait.
+    window.close();
+    QTest::keyClick(next, Qt::Key_Escape);
+    // Several ticks' worth of time.
+    QTest::qWait(400);
+    paintsAfter = counter.paints;
+    stripStill = window.StripPlace().Left() == stripLeft;
+    openAfterClose = window.isVisible();
+    focusKept = QApplication::focusWidget() == next;
+  }
+};
+
 TEST(QueryWaitTest, WhileTheAnswerIsOutTheWindowPaintsTakesNoInputAndClosesOnlyAfterwards) {
   StallingService service;
   ASSERT_TRUE(service.Start());
@@ -117,39 +152,11 @@ TEST(QueryWaitTest, WhileTheAnswerIsOutTheWindowPaintsTakesNoInputAndClosesOnlyA
   ASSERT_TRUE(next && sizes && logo);
   next->setFocus();
 
-  // What happens during the wait, driven from the GUI thread's own loop.
-  struct During {
-    bool reached = false;
-    int stripLeft = 0;
-    int paintsBefore = 0, paintsAfter = 0;
-    bool stripStill = true;
-    bool openAfterClose = false;
-    bool focusKept = false;
-  } during;
+  During during;
   QTimer driver;
   QObject::connect(&driver, &QTimer::timeout, [&] {
     if (during.reached || !service.RequestArrived() || !QueryWaiting()) return;
-    during.reached = true;
-    during.stripLeft = window->StripPlace().Left();
-    during.paintsBefore = counter.paints;
-    // Uncovered and asked to repaint by the desktop.
-    QCoreApplication::postEvent(window->windowHandle(), new QExposeEvent(QRegion(window->rect())));
-    window->update();
-    // Input of every kind: none of it may start anything.
-    QTest::mouseClick(next, Qt::LeftButton);
-    QTest::mousePress(logo, Qt::LeftButton);
-    QTest::keyClick(next, Qt::Key_Space);
-    QTest::keyClick(next, Qt::Key_Tab);
-    emit sizes->activated(2);  // a pick on its way through the event queue
-    // The close box, then Esc: both wait.
-    window->close();
-    QTest::keyClick(next, Qt::Key_Escape);
-    // Several ticks' worth of time.
-    QTest::qWait(400);
-    during.paintsAfter = counter.paints;
-    during.stripStill = window->StripPlace().Left() == during.stripLeft;
-    during.openAfterClose = window->isVisible();
-    during.focusKept = QApplication::focusWidget() == next;
+    during.Observe(*window, counter, next, sizes, logo);
     service.Release();
   });
   driver.start(20);
