@@ -1,7 +1,7 @@
 #pragma once
 
 // The swinging logo strip: two tick handlers over the small control interfaces they need, so
-// they run the same against the Qt window and against plain fakes.
+// they run the same against either shell's window and against plain fakes.
 
 namespace kovarra {
 
