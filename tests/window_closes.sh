@@ -7,15 +7,16 @@
 #          manager turns into WM_DELETE_WINDOW) and, on Win32, a posted WM_SYSCOMMAND/SC_CLOSE
 #          and a posted WM_CLOSE (the taskbar's ways). The window stays until the failure box,
 #          the box is confirmed with Return, and the program ends by itself with exit code 0.
+#   close-box: the same requests while the failure box is up.
 #   soak:  quick presses at random on logos, 上一页 and 下一页 for KOVARRA_SOAK_SECONDS (60)
 #          against a service that fails at random, each box confirmed with Return as it comes;
 #          once the service is idle and no box is up, one Esc: the program ends with exit code 0.
 #          The seed of both the presses and the service's fates is KOVARRA_SOAK_SEED (a fresh
 #          one unless given) and is printed, for a replay.
 #
-#   window_closes.sh close|soak qt <fake_league_service> <service dir> <fixture>
-#   window_closes.sh close|soak win32 <fake_league_service> <service dir> <kovarra_e2e.exe>
-#                    <wine prefix> <trust_test_ca.exe> <post_close.exe>
+#   window_closes.sh close|close-box|soak qt <fake_league_service> <service dir> <fixture>
+#   window_closes.sh close|close-box|soak win32 <fake_league_service> <service dir>
+#                    <kovarra_e2e.exe> <wine prefix> <trust_test_ca.exe> <post_close.exe>
 set -u
 mode=$1
 shell=$2
@@ -145,7 +146,7 @@ press_logo() {
 }
 
 # close_during_query <log name> <way> <command…>: the close request while the query waits, then
-# the box.
+# the box (mode close-box: the request while the box is up).
 # A way that fails is told and the program ended, and the next way is tried.
 failed=0
 close_during_query() {
@@ -154,7 +155,9 @@ close_during_query() {
   shift 2
   press_logo || fail "$way: no logo press reached the service"
   sleep 0.5
-  "$@" || fail "$way: the close request could not be made"
+  if [ "$mode" = close ]; then
+    "$@" || fail "$way: the close request could not be made"
+  fi
   for _ in $(seq 150); do
     found=$(box)
     [ -n "$found" ] && break
@@ -164,6 +167,11 @@ close_during_query() {
   [ -n "$found" ] || fail "$way: no failure box within 15 s of the press"
   running || gone "$way: the program ended with the box up"
   sleep 0.3
+  if [ "$mode" = close-box ]; then
+    "$@" || fail "$way: the close request could not be made"
+    sleep 0.5
+    running || gone "$way: the program ended with the box up"
+  fi
   confirm "$found"
   if ! wait_end 10 >/dev/null; then
     say "$way: FAILED: the window stayed open after the box (the close request was lost)"
@@ -180,7 +188,7 @@ close_during_query() {
 wm_close() { wmctrl -i -c "$window"; }
 posted() { wine "$post_close" "$1"; }
 
-if [ "$mode" = close ]; then
+if [ "$mode" != soak ]; then
   close_during_query wm "the window manager's close" wm_close
   if [ "$shell" = win32 ]; then
     close_during_query sc-close "a posted WM_SYSCOMMAND/SC_CLOSE" posted syscommand
