@@ -7,14 +7,18 @@
 #          manager turns into WM_DELETE_WINDOW) and, on Win32, a posted WM_SYSCOMMAND/SC_CLOSE
 #          and a posted WM_CLOSE (the taskbar's ways). The window stays until the failure box,
 #          the box is confirmed with Return, and the program ends by itself with exit code 0.
-#   close-box: the same requests while the failure box is up.
+#   close-box (Win32): the posted requests while the failure box is up. The window manager's
+#          close of the window under the box never reaches the program, on either shell: wine's
+#          X11 driver drops WM_DELETE_WINDOW for a disabled window and Qt drops the close event
+#          of a window that a modal box blocks, as Windows gives a disabled window's close box
+#          no input.
 #   soak:  quick presses at random on logos, 上一页 and 下一页 for KOVARRA_SOAK_SECONDS (60)
 #          against a service that fails at random, each box confirmed with Return as it comes;
 #          once the service is idle and no box is up, one Esc: the program ends with exit code 0.
 #          The seed of both the presses and the service's fates is KOVARRA_SOAK_SEED (a fresh
 #          one unless given) and is printed, for a replay.
 #
-#   window_closes.sh close|close-box|soak qt <fake_league_service> <service dir> <fixture>
+#   window_closes.sh close|soak qt <fake_league_service> <service dir> <fixture>
 #   window_closes.sh close|close-box|soak win32 <fake_league_service> <service dir>
 #                    <kovarra_e2e.exe> <wine prefix> <trust_test_ca.exe> <post_close.exe>
 set -u
@@ -189,7 +193,7 @@ wm_close() { wmctrl -i -c "$window"; }
 posted() { wine "$post_close" "$1"; }
 
 if [ "$mode" != soak ]; then
-  close_during_query wm "the window manager's close" wm_close
+  [ "$mode" = close ] && close_during_query wm "the window manager's close" wm_close
   if [ "$shell" = win32 ]; then
     close_during_query sc-close "a posted WM_SYSCOMMAND/SC_CLOSE" posted syscommand
     close_during_query wm-close "a posted WM_CLOSE" posted close
