@@ -253,7 +253,21 @@ done
 [ "$quiet" -ge 20 ] || fail "soak: the queries did not settle within 40 s of the last press"
 say "soak: $presses presses, $(requests) queries ($(grep -o -- '-> .*' "$log" | sort | uniq -c |
   awk '{printf "%s%s %s", sep, $1, $3; sep=", "}')), $boxes boxes confirmed"
-close_with_esc "$window"
+# The Esc as the user gives it: to the window that the window manager made active again when the
+# last box went, with no focus forced on it first (that would wake a window that lost track of
+# its focus, and hide the fault).
+active=
+for _ in $(seq 20); do
+  active=$(xdotool getactivewindow 2>/dev/null)
+  [ "$active" = "$window" ] && break
+  sleep 0.1
+done
+if [ "$active" = "$window" ]; then
+  xdotool key Escape
+else
+  say "soak: the window manager did not make the window active again ($active); focusing it"
+  close_with_esc "$window"
+fi
 wait_end 5 || fail "soak: one Esc, well after the last box, did not close the window (seed $seed)"
 [ "$end_code" -eq 0 ] || fail "soak: exit code $end_code, expected 0 (seed $seed)"
 say "soak: one Esc closed the window, exit code 0"
