@@ -13,7 +13,8 @@
 #          of a window that a modal box blocks, as Windows gives a disabled window's close box
 #          no input.
 #   soak:  quick presses at random on logos, 上一页 and 下一页 for KOVARRA_SOAK_SECONDS (60)
-#          against a service that fails at random, each box confirmed with Return as it comes;
+#          against a service that fails at random, each box confirmed with Return as it comes
+#          (some presses landing under a box first);
 #          once the service is idle and no box is up, one Esc: the program ends with exit code 0.
 #          The seed of both the presses and the service's fates is KOVARRA_SOAK_SEED (a fresh
 #          one unless given) and is printed, for a replay.
@@ -211,7 +212,8 @@ end=$((SECONDS + seconds))
 while [ "$SECONDS" -lt "$end" ]; do
   running || gone "soak: the program ended during the presses"
   found=$(box)
-  if [ -n "$found" ]; then
+  # A box is mostly confirmed at once; now and then a quick press lands under it first.
+  if [ -n "$found" ] && [ $((RANDOM % 3)) -ne 0 ]; then
     confirm "$found"
     act "Return on the box"
     boxes=$((boxes + 1))
