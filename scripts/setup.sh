@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev libpcre2-dev
   libcpp-httplib-dev libssl-dev openssl ca-certificates
   fonts-noto-cjk xvfb xauth
-  xdotool imagemagick openbox iproute2 iptables
+  xdotool wmctrl imagemagick openbox iproute2 iptables
   dbus at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev nsis zip locales
   weston qt6-wayland

@@ -1,9 +1,11 @@
-// The program as the accessibility test meets it: the real start-up with the desktop's
-// translations and the real boxes, its browser talking to the fake league service on a
-// loopback port instead of the league's. Prints each query the service answers.
+// The program as the window scripts meet it: the real start-up with the desktop's translations
+// and the real boxes, its browser talking to a fake league service on a loopback port instead of
+// the league's: the one at KOVARRA_E2E_ORIGIN, trusting the CA file KOVARRA_E2E_CA, as the
+// Windows build's kovarra_e2e.exe does; without them an in-process one, whose queries it prints.
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "matches/service.hpp"
@@ -17,21 +19,28 @@
 int main(int argc, char** argv) {
   using namespace kovarra;
   using namespace kovarra::qt;
+  ServiceDescription loopback;
   testing::FakeLeagueService service;
-  service.OnQuery([](const std::string& query) {
-    std::printf("GET %s\n", query.c_str());
-    std::fflush(stdout);
-  });
-  const auto& identity = testing::TestTlsIdentity();
-  if (!service.Start(identity.serverCertPath, identity.serverKeyPath)) return 1;
+  const char* origin = std::getenv("KOVARRA_E2E_ORIGIN");
+  const char* ca = std::getenv("KOVARRA_E2E_CA");
+  if (origin && ca) {
+    loopback.dataOrigin = Text(origin);
+    loopback.http.extraCaFile = ca;
+  } else {
+    service.OnQuery([](const std::string& query) {
+      std::printf("GET %s\n", query.c_str());
+      std::fflush(stdout);
+    });
+    const auto& identity = testing::TestTlsIdentity();
+    if (!service.Start(identity.serverCertPath, identity.serverKeyPath)) return 1;
+    loopback.dataOrigin = Text("https://127.0.0.1:" + std::to_string(service.Port()));
+    loopback.http.extraCaFile = identity.caCertPath;
+  }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kovarra"));
   const auto translations = InstallDesktopTranslations();
   DesktopServices services;
-  ServiceDescription loopback;
-  loopback.dataOrigin = Text("https://127.0.0.1:" + std::to_string(service.Port()));
-  loopback.http.extraCaFile = identity.caCertPath;
   return RunMainWindow(services, &MainWindow::Load,
                        [&](MatchWindow& window, PlatformServices& platform) {
                          return std::make_unique<ServiceBrowser>(window, platform, loopback);

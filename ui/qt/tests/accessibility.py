@@ -2,7 +2,8 @@
 
 accessibility.py <a11y fixture> <screenshot dir>: starts the program (under the session bus and
 X server it is given), then checks that the seventeen logos are buttons named by their teams
-with a press action that loads that team's matches, that the two lists, the report list and
+with a press action that loads that team's matches, that F6 takes the keyboard focus into the
+strip and arrows move it, each move told by a focus event naming the focused logo, that the two lists, the report list and
 the two totals are named or labelled by their labels, and that a box of Qt speaks the desktop's
 language. Exit 0 when all hold, 1 otherwise."""
 
@@ -13,6 +14,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TEAMS = ["BLG", "EDG", "FPX", "IG", "JDG", "LGD", "LNG", "OMG", "RA", "RNG", "RW", "SN",
          "TES", "TT", "UP", "V5", "WE"]
@@ -33,6 +35,45 @@ def wait_for(condition, seconds=10.0):
             return value
         time.sleep(0.1)
     return condition()
+
+
+def pump(seconds):
+    """Dispatches the AT-SPI events that come in the next few seconds."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if not context.iteration(False):
+            time.sleep(0.02)
+
+
+class FocusEvents:
+    """The names and roles of the objects that AT-SPI says took the focus, in order."""
+
+    def __init__(self):
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused",
+                                               "focus:")
+
+    def on_event(self, event):
+        if str(event.type).startswith("focus") or event.detail1 == 1:
+            try:
+                self.seen.append((event.source.name, event.source.getRole()))
+            except Exception:  # an object gone meanwhile
+                pass
+
+    def wait_button(self, seconds=5.0):
+        """The name of the next push button to take the focus, or None. The same focus may be
+        told twice (as a focus event and as a state change): what follows one is dropped."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            pump(0.1)
+            while self.seen:
+                name, role = self.seen.pop(0)
+                if role == pyatspi.ROLE_PUSH_BUTTON:
+                    pump(0.5)
+                    self.seen.clear()
+                    return name
+        return None
 
 
 def find_app():
@@ -84,7 +125,8 @@ def main():
                                   if app.getChildAtIndex(i).name == "KovarraV2.0"])
         check(bool(frame), "the window is there by its title")
 
-        # The logos: buttons named by their teams, each with a press action; no tab stops added.
+        # The logos: buttons named by their teams, each with a press action; focusable through
+        # F6, no tab stops added.
         logos = {}
         for team in TEAMS:
             found = nodes(app, pyatspi.ROLE_PUSH_BUTTON, team)
@@ -94,8 +136,8 @@ def main():
                 names = action_names(found[0])
                 check(len(names) == 1 and names[0].lower() in ("press", "click"),
                       team + " has a press action (" + ",".join(names) + ")")
-                check(not found[0].getState().contains(pyatspi.STATE_FOCUSABLE),
-                      team + " takes no focus")
+                check(found[0].getState().contains(pyatspi.STATE_FOCUSABLE),
+                      team + " is focusable")
 
         combos = nodes(app, pyatspi.ROLE_COMBO_BOX)
         for label in ("当前页", "显示数量"):
@@ -115,10 +157,32 @@ def main():
             values = [n for n in total(title) if title + ":" in labels_of(n)]
             check(len(values) == 1, "the total value named and labelled " + title)
 
-        # A box of Qt on this desktop: the next-page button before any logo gives a hint.
         window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                                  "^KovarraV2\\.0$"], capture_output=True, text=True,
                                 timeout=20).stdout.split()[0]
+
+        # F6 from the window: a logo takes the focus, and a screen reader hears its team's name;
+        # an arrow moves it to the neighbour, heard the same way.
+        focus = FocusEvents()
+        subprocess.run(["xdotool", "windowfocus", "--sync", window])
+        pump(0.5)
+        focus.seen.clear()
+        subprocess.run(["xdotool", "key", "F6"])
+        entered = focus.wait_button()
+        check(entered in TEAMS, "F6: a focus event names a logo (%r)" % entered)
+        if entered in TEAMS:
+            at = TEAMS.index(entered)
+            key, step = ("Right", 1) if at + 1 < len(TEAMS) else ("Left", -1)
+            subprocess.run(["xdotool", "key", key])
+            moved = focus.wait_button()
+            check(moved == TEAMS[at + step],
+                  "%s from %s: a focus event names %s (%r)" % (key, entered, TEAMS[at + step],
+                                                               moved))
+            check(moved in logos and logos[moved].getState().contains(pyatspi.STATE_FOCUSED),
+                  "the logo named is the focused one")
+        subprocess.run(["xdotool", "key", "F6"])  # back to the tab stop
+
+        # A box of Qt on this desktop: the next-page button before any logo gives a hint.
         subprocess.run(["xdotool", "mousemove", "--window", window, "319", "586", "click", "1"])
         def boxes():
             return [app.getChildAtIndex(i) for i in range(app.childCount)

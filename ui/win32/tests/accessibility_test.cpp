@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/codepage.hpp"
@@ -67,6 +70,54 @@ constexpr std::array<const char*, 17> kTeams = {"BLG", "EDG", "FPX", "IG",  "JDG
 constexpr std::array<const char*, 17> kLogos = {"blg", "edg", "fpx", "ig",  "jdg", "lgd",
                                                 "lng", "omg", "ra",  "rng", "rw",  "sn",
                                                 "tes", "tt",  "up",  "v5",  "we"};
+
+// The names of the objects that focus events are raised for, read as a screen reader reads them:
+// hooked out of context, the object found from the event.
+std::vector<std::wstring>* g_focusNames = nullptr;
+
+void CALLBACK OnFocusEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                           DWORD) {
+  if (!g_focusNames) return;
+  IAccessible* accessible = nullptr;
+  VARIANT item;
+  VariantInit(&item);
+  if (FAILED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object),
+                                       static_cast<DWORD>(child), &accessible, &item))) {
+    g_focusNames->push_back(L"(no accessible object)");
+    return;
+  }
+  BSTR name = nullptr;
+  std::wstring read = L"(no name)";
+  if (SUCCEEDED(accessible->get_accName(item, &name)) && name) {
+    read.assign(name, SysStringLen(name));
+  }
+  SysFreeString(name);
+  VariantClear(&item);
+  accessible->Release();
+  g_focusNames->push_back(read);
+}
+
+// Hooks the focus events for as long as it lives.
+class FocusEvents {
+ public:
+  FocusEvents()
+      : hook_(SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &OnFocusEvent, 0, 0,
+                              WINEVENT_OUTOFCONTEXT)) {
+    g_focusNames = &names;
+  }
+  ~FocusEvents() {
+    if (hook_) UnhookWinEvent(hook_);
+    g_focusNames = nullptr;
+  }
+  FocusEvents(const FocusEvents&) = delete;
+  FocusEvents& operator=(const FocusEvents&) = delete;
+  bool hooked() const { return hook_ != nullptr; }
+
+  std::vector<std::wstring> names;
+
+ private:
+  HWINEVENTHOOK hook_;
+};
 
 class AccessibilityTest : public testing::Test {
  protected:
@@ -171,6 +222,67 @@ TEST_F(AccessibilityTest, EachLogoIsAPushButtonThatAScreenReaderCanPress) {
     object->Release();
   }
   window->SetBrowserEvents(nullptr);
+}
+
+TEST_F(AccessibilityTest, F6GivesALogoTheFocusAndAFocusEventNamesItsTeam) {
+  FocusEvents events;
+  ASSERT_TRUE(events.hooked());
+  std::vector<std::wstring>& names = events.names;
+  window->LeftTimer().SetPeriod(0);
+  window->ShowCentred();
+  // Events hooked out of context come in through the message queue, a moment later.
+  const auto pump = [&] {
+    for (int i = 0; i < 20; ++i) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (window->PreTranslate(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  // A key as the message loop gets it, at the control with the focus (posted: a window of a
+  // bare X server does not reliably get the X input focus).
+  const auto press = [&](WPARAM key) {
+    HWND focused = GetFocus();
+    PostMessageW(focused, WM_KEYDOWN, key, 1);
+    PostMessageW(focused, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    pump();
+  };
+  const auto focusedLogo = [&]() -> int {
+    for (std::size_t i = 0; i < kLogos.size(); ++i) {
+      if (GetFocus() == window->ControlHandle(std::string("图片框_") + kLogos[i])) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  };
+  const auto heard = [&](int logo) {
+    return std::find(names.begin(), names.end(),
+                     WideDesign(kTeams[static_cast<std::size_t>(logo)])) != names.end();
+  };
+
+  // The hook at work: the list taking the focus is heard by its name.
+  SetFocus(window->ControlHandle(design::kMatchList));
+  pump();
+  ASSERT_NE(std::find(names.begin(), names.end(), std::wstring(L"近期比赛")), names.end())
+      << names.size() << " focus events, none naming the report list";
+  names.clear();
+  press(VK_F6);
+  const int entered = focusedLogo();
+  ASSERT_GE(entered, 0) << "F6 gave no logo the focus";
+  EXPECT_TRUE(heard(entered)) << "no focus event named "
+                              << kTeams[static_cast<std::size_t>(entered)];
+
+  const bool last = entered + 1 == static_cast<int>(kLogos.size());
+  names.clear();
+  press(last ? VK_LEFT : VK_RIGHT);
+  const int moved = focusedLogo();
+  EXPECT_EQ(moved, entered + (last ? -1 : 1));
+  if (moved >= 0) {
+    EXPECT_TRUE(heard(moved)) << "no focus event named " << kTeams[static_cast<std::size_t>(moved)];
+  }
 }
 
 }  // namespace
