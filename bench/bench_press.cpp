@@ -15,7 +15,7 @@
 #include "tests/support/tls_identity.hpp"
 #include "ui/qt/controls.hpp"
 #include "ui/qt/main_window.hpp"
-#include "ui/qt/service_browser.hpp"
+#include "ui/service_browser.hpp"
 
 namespace kovarra::qt {
 namespace {

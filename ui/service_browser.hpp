@@ -5,14 +5,14 @@
 
 #include "matches/browser.hpp"
 #include "matches/service.hpp"
+#include "ui/waiting_fetcher.hpp"
 
 namespace kovarra {
 
-template <typename WaitingFetcher>
-class ServiceBrowserOver : public BrowserEvents {
+class ServiceBrowser : public BrowserEvents {
  public:
-  ServiceBrowserOver(MatchWindow& window, PlatformServices& platform,
-                     const ServiceDescription& service = BuiltInService())
+  ServiceBrowser(MatchWindow& window, PlatformServices& platform,
+                 const ServiceDescription& service = BuiltInService())
       : fetcher_(service), browser_(window, platform, fetcher_, service.dataOrigin) {}
 
   void LogoPressed(int logo, int x, int y, int keyState) override {

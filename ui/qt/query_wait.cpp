@@ -9,7 +9,7 @@
 #include <chrono>
 #include <utility>
 
-namespace kovarra::qt {
+namespace kovarra {
 
 namespace {
 
@@ -94,8 +94,8 @@ Text WaitingFetcher::Fetch(const Text& url) {
   return answer;
 }
 
-bool QueryWaiting() {
+bool qt::QueryWaiting() {
   return g_waiting;
 }
 
-}  // namespace kovarra::qt
+}  // namespace kovarra

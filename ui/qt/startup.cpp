@@ -4,7 +4,7 @@
 
 #include "ui/qt/main_window.hpp"
 #include "ui/qt/platform.hpp"
-#include "ui/qt/service_browser.hpp"
+#include "ui/service_browser.hpp"
 
 namespace kovarra::qt {
 

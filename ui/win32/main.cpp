@@ -1,7 +1,7 @@
 // kovarra.exe: the window over the league service that the build names.
 
+#include "ui/service_browser.hpp"
 #include "ui/win32/platform.hpp"
-#include "ui/win32/service_browser.hpp"
 #include "ui/win32/startup.hpp"
 
 int main() {
@@ -10,6 +10,6 @@ int main() {
   return win32::RunMainWindow(
       services, &win32::MainWindow::Load,
       [](MatchWindow& window, PlatformServices& platform) -> std::unique_ptr<BrowserEvents> {
-        return std::make_unique<win32::ServiceBrowser>(window, platform);
+        return std::make_unique<ServiceBrowser>(window, platform);
       });
 }

@@ -1,10 +1,10 @@
-#include "ui/win32/query_wait.hpp"
+#include "ui/waiting_fetcher.hpp"
 
 #include <windows.h>
 
 #include <chrono>
 
-namespace kovarra::win32 {
+namespace kovarra {
 
 namespace {
 
@@ -99,4 +99,4 @@ Text WaitingFetcher::Fetch(const Text& url) {
   return answer;
 }
 
-}  // namespace kovarra::win32
+}  // namespace kovarra

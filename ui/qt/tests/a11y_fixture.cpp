@@ -13,8 +13,8 @@
 #include "tests/support/tls_identity.hpp"
 #include "ui/qt/main_window.hpp"
 #include "ui/qt/platform.hpp"
-#include "ui/qt/service_browser.hpp"
 #include "ui/qt/startup.hpp"
+#include "ui/service_browser.hpp"
 
 int main(int argc, char** argv) {
   using namespace kovarra;

@@ -27,7 +27,7 @@
 #include "ui/qt/main_window.hpp"
 #include "ui/qt/platform.hpp"
 #include "ui/qt/qt_text.hpp"
-#include "ui/qt/service_browser.hpp"
+#include "ui/service_browser.hpp"
 
 namespace kovarra::qt {
 namespace {

@@ -24,7 +24,7 @@
 #include "tests/support/answering_platform.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "ui/qt/main_window.hpp"
-#include "ui/qt/service_browser.hpp"
+#include "ui/service_browser.hpp"
 
 namespace kovarra::qt {
 namespace {

@@ -14,8 +14,8 @@
 #include "tests/support/stall_cases.hpp"
 #include "tests/support/stall_servers.hpp"
 #include "tests/support/tls_identity.hpp"
-#include "ui/qt/service_browser.hpp"
 #include "ui/qt/startup.hpp"
+#include "ui/service_browser.hpp"
 
 namespace kovarra {
 
@@ -90,10 +90,10 @@ struct QtStallShell : QtShell {
       QTest::mousePress(window->findChild<QWidget*>(QString::fromUtf8("图片框_we")), Qt::LeftButton,
                         Qt::NoModifier, QPoint(50, 50));
     });
-    return qt::RunMainWindow(
-        services, &qt::MainWindow::Load, [&](MatchWindow& window, PlatformServices& platform) {
-          return std::make_unique<qt::ServiceBrowser>(window, platform, service);
-        });
+    return qt::RunMainWindow(services, &qt::MainWindow::Load,
+                             [&](MatchWindow& window, PlatformServices& platform) {
+                               return std::make_unique<ServiceBrowser>(window, platform, service);
+                             });
   }
 };
 

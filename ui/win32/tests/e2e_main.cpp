@@ -10,22 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/service_browser.hpp"
 #include "ui/win32/platform.hpp"
-#include "ui/win32/service_browser.hpp"
 #include "ui/win32/startup.hpp"
 
 namespace {
 
 using namespace kovarra;
 
-class TimedPresses : public win32::ServiceBrowser {
+class TimedPresses : public ServiceBrowser {
  public:
-  using win32::ServiceBrowser::ServiceBrowser;
+  using ServiceBrowser::ServiceBrowser;
   void LogoPressed(int logo, int x, int y, int keyState) override {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    win32::ServiceBrowser::LogoPressed(logo, x, y, keyState);
+    ServiceBrowser::LogoPressed(logo, x, y, keyState);
     QueryPerformanceCounter(&end);
     const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                       static_cast<double>(frequency.QuadPart);

@@ -1,4 +1,4 @@
-#include "ui/win32/query_wait.hpp"
+#include "ui/waiting_fetcher.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "shell_under_test.hpp"
 #include "tests/support/peer.hpp"
 #include "tests/support/stall_cases.hpp"
-#include "ui/win32/service_browser.hpp"
+#include "ui/service_browser.hpp"
 #include "ui/win32/startup.hpp"
 
 namespace kovarra {
@@ -89,7 +89,7 @@ struct Win32StallShell : Win32Shell {
           return window;
         },
         [&](MatchWindow& window, PlatformServices& platform) {
-          return std::make_unique<win32::ServiceBrowser>(window, platform, service);
+          return std::make_unique<ServiceBrowser>(window, platform, service);
         });
     ended = true;
     if (outside.joinable()) outside.join();
