@@ -136,6 +136,10 @@ MainWindow::MainWindow()
   }
 }
 
+MainWindow::~MainWindow() {
+  for (PictureBox* logo : logos_) logo->SetStripHandlers({});
+}
+
 void MainWindow::WireLogos() {
   for (const design::Control& control : design::kControls) {
     const int logo = design::LogoIndex(control);

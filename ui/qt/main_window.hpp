@@ -26,6 +26,8 @@ class MainWindow : public QWidget, public AppWindow {
   static std::unique_ptr<MainWindow> Load();
 
   MainWindow();
+  // The logos' handlers go first: the focus leaves a logo as the widgets go, after the rest.
+  ~MainWindow() override;
 
   // The handlers of the window's own events.
   void Created();

@@ -18,9 +18,11 @@
 #include "ui/qt/qt_text.hpp"
 #include "ui/web_address.hpp"
 
-namespace kovarra::qt {
+namespace kovarra {
 
-Text DefaultMessageTitle() {
+using qt::ToQt;
+
+Text qt::DefaultMessageTitle() {
   return Gbk("信息：");
 }
 
@@ -43,7 +45,7 @@ void FitTitle(QMessageBox& box) {
 
 }  // namespace
 
-std::unique_ptr<QTranslator> InstallDesktopTranslations() {
+std::unique_ptr<QTranslator> qt::InstallDesktopTranslations() {
   auto translator = std::make_unique<QTranslator>();
   // QLocale() is the desktop's locale (LANG and the other locale variables) unless a default
   // has been set.
@@ -74,7 +76,7 @@ int DesktopServices::ShowMessage(const Text& text, int style, const std::optiona
       break;
   }
   // An empty title is no title: absent and empty texts are the same value.
-  const Text& shownTitle = title && !title->empty() ? *title : DefaultMessageTitle();
+  const Text& shownTitle = title && !title->empty() ? *title : qt::DefaultMessageTitle();
   QMessageBox box(icon, ToQt(shownTitle), ToQt(text), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("ShowMessage"));
   box.setTextFormat(Qt::PlainText);
@@ -101,4 +103,4 @@ void DesktopServices::TerminateProgram(int exitCode) {
   std::_Exit(exitCode);
 }
 
-}  // namespace kovarra::qt
+}  // namespace kovarra

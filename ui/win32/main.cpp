@@ -6,7 +6,7 @@
 
 int main() {
   using namespace kovarra;
-  win32::DesktopServices services;
+  DesktopServices services;
   return win32::RunMainWindow(
       services, &win32::MainWindow::Load,
       [](MatchWindow& window, PlatformServices& platform) -> std::unique_ptr<BrowserEvents> {

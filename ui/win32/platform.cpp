@@ -11,7 +11,9 @@
 #include "ui/win32/picture_box.hpp"
 #include "ui/win32/wide_text.hpp"
 
-namespace kovarra::win32 {
+namespace kovarra {
+
+using win32::Wide;
 
 namespace {
 bool comStarted = false;
@@ -38,17 +40,17 @@ void DesktopServices::OpenUrl(const Text& url) {
 
 void DesktopServices::TerminateProgram(int exitCode) {
   RunExitActions();
-  ReleaseLibraries();
+  win32::ReleaseLibraries();
   ExitProcess(static_cast<UINT>(exitCode));
 }
 
-void StartLibraries() {
+void win32::StartLibraries() {
   if (!comStarted) {
     comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   }
 }
 
-void ReleaseLibraries() {
+void win32::ReleaseLibraries() {
   ReleaseGraphics();
   if (comStarted) {
     CoUninitialize();
@@ -56,4 +58,4 @@ void ReleaseLibraries() {
   }
 }
 
-}  // namespace kovarra::win32
+}  // namespace kovarra

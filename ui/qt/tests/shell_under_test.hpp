@@ -115,7 +115,7 @@ struct QtShell {
     QTimer::singleShot(300, [] {
       if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
     });
-    return qt::DesktopServices().ShowMessage(text, style, title);
+    return DesktopServices().ShowMessage(text, style, title);
   }
 
   static std::string NextTabStop(Window& window, std::string_view from, bool forward) {

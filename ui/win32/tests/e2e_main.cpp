@@ -43,7 +43,7 @@ ServiceDescription E2eService() {
 }  // namespace
 
 int main() {
-  win32::DesktopServices services;
+  DesktopServices services;
   return win32::RunMainWindow(
       services, &win32::MainWindow::Load,
       [](MatchWindow& window, PlatformServices& platform) -> std::unique_ptr<BrowserEvents> {

@@ -186,7 +186,7 @@ struct Win32Shell {
     const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
       if (HWND box = MessageBoxUp()) PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
-    const int pressed = win32::DesktopServices().ShowMessage(text, style, title);
+    const int pressed = DesktopServices().ShowMessage(text, style, title);
     KillTimer(nullptr, timer);
     return pressed;
   }
