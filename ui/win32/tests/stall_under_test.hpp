@@ -25,16 +25,17 @@ struct Win32StallShell : Win32Shell {
 
   class StallServers {
    public:
-    bool Start() {
-      const bool running = !testing::peer::Read().ports.empty();
-      EXPECT_TRUE(running) << KOVARRA_PEER_INFO << ": is the loopback peer running?";
-      return running;
-    }
+    // The peer runs beside the tests (a CTest fixture); a look-up case needs none.
+    bool Start() { return true; }
     void Stop() {}
     ServiceDescription Describe(const testing::StallCase& c) const {
       ServiceDescription service;
       const auto& ports = testing::peer::Read().ports;
       const auto port = ports.find(c.service);
+      const std::string kind = c.service;
+      if (port == ports.end() && kind != "lookup" && kind != "hanging") {
+        ADD_FAILURE() << KOVARRA_PEER_INFO << ": is the loopback peer running?";
+      }
       // Wine's TLS checks the host name and takes no certificate for an IP address.
       service.dataOrigin =
           Text("https://localhost:" + std::to_string(port == ports.end() ? 1 : port->second));
