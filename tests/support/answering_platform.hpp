@@ -9,27 +9,20 @@
 #include <string>
 #include <utility>
 
-#include "web/http_platform.hpp"
+#include "tests/support/stub_platform.hpp"
 
 namespace kovarra::testing {
 
-class AnsweringPlatform final : public web::HttpPlatform {
+class AnsweringPlatform final : public StubPlatform {
  public:
   AnsweringPlatform(std::string body, std::function<void()> whileSending)
       : body_(std::move(body)), whileSending_(std::move(whileSending)) {}
 
-  web::InternetHandle InternetOpen(const Text&, int, const std::optional<Text>&,
-                                   const std::optional<Text>&, std::uint32_t) override {
-    return 1;
-  }
-  web::InternetHandle InternetConnect(web::InternetHandle, const Text&, int, int,
-                                      std::uint32_t) override {
-    return 2;
-  }
-  web::InternetHandle HttpOpenRequest(web::InternetHandle, const Text&, const Text&, const Text&,
-                                      std::uint32_t) override {
+  web::InternetHandle HttpOpenRequest(web::InternetHandle connection, const Text& verb,
+                                      const Text& path, const Text& version,
+                                      std::uint32_t flags) override {
     read_ = 0;
-    return 3;
+    return StubPlatform::HttpOpenRequest(connection, verb, path, version, flags);
   }
   bool HttpSendRequest(web::InternetHandle, const Text&, const Bytes*) override {
     if (whileSending_) whileSending_();
@@ -42,8 +35,6 @@ class AnsweringPlatform final : public web::HttpPlatform {
     read_ += bytesRead;
     return true;
   }
-  bool HttpQueryInfo(web::InternetHandle, int, char*, std::uint32_t&) override { return false; }
-  bool InternetCloseHandle(web::InternetHandle) override { return true; }
 
  private:
   const std::string body_;

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "web/http_platform.hpp"
+#include "tests/support/stub_platform.hpp"
 
 namespace kovarra::testing {
 
@@ -55,25 +55,13 @@ inline std::chrono::milliseconds LatestFailure(const StallCase& c) {
 }
 
 // A platform whose send never returns until the test lets it go, whatever is closed under it.
-class HangingPlatform final : public web::HttpPlatform {
+class HangingPlatform final : public StubPlatform {
  public:
   ~HangingPlatform() override { Release(); }
   void Release() {
     std::lock_guard<std::mutex> lock(mutex_);
     released_ = true;
     wake_.notify_all();
-  }
-  web::InternetHandle InternetOpen(const Text&, int, const std::optional<Text>&,
-                                   const std::optional<Text>&, std::uint32_t) override {
-    return 1;
-  }
-  web::InternetHandle InternetConnect(web::InternetHandle, const Text&, int, int,
-                                      std::uint32_t) override {
-    return 2;
-  }
-  web::InternetHandle HttpOpenRequest(web::InternetHandle, const Text&, const Text&, const Text&,
-                                      std::uint32_t) override {
-    return 3;
   }
   bool HttpSendRequest(web::InternetHandle, const Text&, const Bytes*) override {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -85,8 +73,6 @@ class HangingPlatform final : public web::HttpPlatform {
     bytesRead = 0;
     return false;
   }
-  bool HttpQueryInfo(web::InternetHandle, int, char*, std::uint32_t&) override { return false; }
-  bool InternetCloseHandle(web::InternetHandle) override { return true; }
 
  private:
   std::mutex mutex_;
