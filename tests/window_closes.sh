@@ -63,12 +63,7 @@ say() { echo "$name: $*"; }
 
 [ "$shell" = win32 ] && prepare_wine_prefix
 start_xvfb "$work" || fail "Xvfb did not start"
-openbox --config-file /dev/null >"$work/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_window_manager "$work"
 
 # start_service OPTION…: the service on a free port, logging into $log; sets port.
 start_service() {

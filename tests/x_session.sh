@@ -32,6 +32,17 @@ start_xvfb() {
   export DISPLAY
 }
 
+# start_window_manager WORK: openbox with its default settings on $DISPLAY; sets wm_pid and returns
+# once the manager has claimed the screen.
+start_window_manager() {
+  openbox --config-file /dev/null >"$1/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+}
+
 # prepare_wine_prefix: makes $WINEPREFIX once, under a lock, for every test that uses it.
 prepare_wine_prefix() {
   [ -e "$WINEPREFIX/.kovarra-ready" ] && return

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "tests/fake_league/fake_league.hpp"
+#include "tests/support/loopback_server.hpp"
 
 namespace kovarra::testing {
 
@@ -75,21 +76,8 @@ bool ChaosService::Start(const std::string& certPath, const std::string& keyPath
       SSL_CTX_use_PrivateKey_file(tls_->context, keyPath.c_str(), SSL_FILETYPE_PEM) != 1) {
     return false;
   }
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  listenFd_ = ListenOnLoopback(port, port_);
   if (listenFd_ < 0) return false;
-  int one = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  socklen_t len = sizeof addr;
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listenFd_, 64) != 0 ||
-      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    return false;
-  }
-  port_ = ntohs(addr.sin_port);
   acceptThread_ = std::thread([this] { AcceptLoop(); });
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kovarra::testing {
@@ -157,25 +158,29 @@ ScriptedServer::~ScriptedServer() {
   Stop();
 }
 
-bool ScriptedServer::Start() {
-  if (listenFd_ >= 0) return false;
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0) return false;
+int ListenOnLoopback(int port, int& boundPort) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
   int one = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
   socklen_t len = sizeof addr;
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listenFd_, 64) != 0 ||
-      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    ::close(listenFd_);
-    listenFd_ = -1;
-    return false;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    ::close(fd);
+    return -1;
   }
-  port_ = ntohs(addr.sin_port);
+  boundPort = ntohs(addr.sin_port);
+  return fd;
+}
+
+bool ScriptedServer::Start() {
+  if (listenFd_ >= 0) return false;
+  listenFd_ = ListenOnLoopback(0, port_);
+  if (listenFd_ < 0) return false;
   stopping_ = false;
   acceptThread_ = std::thread([this] { AcceptLoop(); });
   return true;

@@ -123,4 +123,8 @@ class ScriptedServer {
   friend class RawConnection;
 };
 
+// A TCP socket listening on 127.0.0.1 at that port (0: any free one), whose port it sets; -1 when
+// none can be had.
+int ListenOnLoopback(int port, int& boundPort);
+
 }  // namespace kovarra::testing

@@ -24,13 +24,7 @@ screen_h=800
 start_xvfb "$work" "${screen_w}x${screen_h}x24" || { echo "wm_centring: Xvfb did not start"; exit 1; }
 export QT_QPA_PLATFORM=xcb
 
-openbox --config-file /dev/null >"$work/wm.log" 2>&1 &
-wm_pid=$!
-# The window manager is up once it has claimed the screen.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_window_manager "$work"
 
 start_program "$work/program.log" "$program"
 window=$(wait_window) || exit 1
